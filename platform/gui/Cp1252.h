@@ -1,0 +1,20 @@
+// Windows-1252 text at the boundary of the widgets. The program keeps its text as 8-bit Windows-1252
+// bytes; Qt keeps Unicode. These two functions are the only place where one becomes the other.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace platform::gui {
+
+// Every byte maps to one character; the five bytes that Windows-1252 leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so that any byte string survives a round
+// trip.
+QString fromCp1252(std::string_view bytes);
+
+// Characters without a Windows-1252 byte become '?'.
+std::string toCp1252(const QString& text);
+
+} // namespace platform::gui

@@ -1,0 +1,40 @@
+// Menu resources: a menu bar of pop-ups holding items and separators.
+//
+// The text form (see tests/gui/data/*.menu):
+//
+//   menu 500
+//     popup "&Options"
+//       item "Take a &Quiz..." 501
+//       separator
+//       item "E&xit" 509
+//     end
+//   end
+//
+// "&" marks the mnemonic of an item; pop-ups may nest. Positions count separators, as the menu
+// services do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::gui {
+
+struct MenuItemTemplate {
+    enum class Kind { Item, Separator, Popup } kind = Kind::Item;
+    std::string text; // Windows-1252
+    int command = 0;
+    std::vector<MenuItemTemplate> items; // a pop-up's items
+};
+
+struct MenuTemplate {
+    int number = -1;
+    std::string name;
+    std::vector<MenuItemTemplate> popups; // the bar's entries (pop-ups or plain items)
+};
+
+// Parses every menu of a file. On error gives a message naming the line and adds nothing.
+std::optional<std::string> parseMenuTemplates(std::string_view file, std::vector<MenuTemplate>& out);
+
+} // namespace platform::gui
