@@ -1,0 +1,354 @@
+// The record store on SQLite.
+#include "dbserver/RecordStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <system_error>
+
+namespace dbserver {
+namespace {
+
+std::string table(const RecordDef& r) { return "\"rec_" + r.name + "\""; }
+std::string column(const KeyDef& k) { return "\"k_" + k.name + "\""; }
+const char* typeName(KeyType t) { return t == KeyType::Text ? "text" : "int16"; }
+
+// Resets a statement once its use ends, whatever the way out.
+class Use {
+  public:
+    explicit Use(sqlite3_stmt* s) : s_(s) {}
+    ~Use() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+void bindKey(sqlite3_stmt* s, int index, const KeyValue& v) {
+    static const std::uint8_t empty = 0;
+    if (v.type == KeyType::Int16) {
+        sqlite3_bind_int(s, index, v.number);
+        return;
+    }
+    // A pointer is always given, so that an empty text binds as an empty blob, not as NULL.
+    sqlite3_bind_blob(s, index, v.text.empty() ? &empty : v.text.data(), static_cast<int>(v.text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+} // namespace
+
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFile, Dictionary dict) {
+    using R = Result<std::unique_ptr<RecordStore>>;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(dataFile, ec);
+    if (exists && !std::filesystem::is_regular_file(dataFile, ec))
+        return R::fail(ST_NOT_A_DATABASE, dataFile.string() + " is not a file");
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(dataFile.c_str(), &raw, flags, nullptr);
+    std::unique_ptr<RecordStore> store(new RecordStore(raw, std::move(dict)));
+    if (rc != SQLITE_OK)
+        return R::fail(ST_STORAGE, std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+    if (const Status s = store->checkLayouts(); s != OK)
+        return R::fail(s, dataFile.string() + ": " + sqlite3_errmsg(raw));
+    return R(std::move(store));
+}
+
+RecordStore::RecordStore(sqlite3* db, Dictionary dict) : db_(db), dict_(std::move(dict)), cursors_(dict_.records.size()) {}
+
+RecordStore::~RecordStore() {
+    for (auto& [sql, s] : statements_)
+        sqlite3_finalize(s);
+    sqlite3_close(db_);
+}
+
+// Reads what the file holds before changing anything: a file that is not a database, or a database
+// without our layout table but with tables of its own, is never written to.
+Status RecordStore::checkLayouts() {
+    sqlite3_stmt* s = prepared("SELECT count(*), count(CASE WHEN name = 'orbis_layout' THEN 1 END) "
+                               "FROM sqlite_schema WHERE type = 'table'");
+    if (!s)
+        return sqlite3_errcode(db_) == SQLITE_NOTADB ? ST_NOT_A_DATABASE : ST_STORAGE;
+    int tables = 0;
+    int ours = 0;
+    {
+        Use use(s);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW)
+            return (rc & 0xFF) == SQLITE_NOTADB ? ST_NOT_A_DATABASE : ST_STORAGE;
+        tables = sqlite3_column_int(s, 0);
+        ours = sqlite3_column_int(s, 1);
+    }
+    if (tables > 0 && ours == 0)
+        return ST_NOT_A_DATABASE;
+    if (exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK || exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
+        return ST_STORAGE;
+    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+        return ST_STORAGE;
+    Status result = OK;
+    if (exec(db_, "CREATE TABLE IF NOT EXISTS orbis_layout (record TEXT NOT NULL, size INTEGER NOT NULL, "
+                  "key TEXT NOT NULL, type TEXT NOT NULL, offset INTEGER NOT NULL, width INTEGER NOT NULL, "
+                  "PRIMARY KEY (record, key))") != SQLITE_OK)
+        result = ST_STORAGE;
+    for (const RecordDef& r : dict_.records) {
+        if (result != OK)
+            break;
+        result = createRecordTable(r);
+    }
+    if (exec(db_, result == OK ? "COMMIT" : "ROLLBACK") != SQLITE_OK && result == OK)
+        result = ST_STORAGE;
+    return result;
+}
+
+// Creates the table of a record type that the file does not hold yet, or checks that the stored
+// layout is the dictionary's.
+Status RecordStore::createRecordTable(const RecordDef& r) {
+    std::string want;
+    for (const KeyDef& k : r.keys)
+        want += k.name + " " + typeName(k.type) + " " + std::to_string(k.offset) + " " +
+                std::to_string(k.width) + " " + std::to_string(r.size) + ";";
+    std::string have;
+    {
+        sqlite3_stmt* s = prepared("SELECT key, type, offset, width, size FROM orbis_layout WHERE record = ?1 "
+                                   "ORDER BY rowid");
+        if (!s)
+            return ST_STORAGE;
+        Use use(s);
+        sqlite3_bind_text(s, 1, r.name.c_str(), -1, SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            for (int c = 0; c < 5; ++c)
+                have += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) + (c < 4 ? " " : ";");
+        if (rc != SQLITE_DONE)
+            return ST_STORAGE;
+    }
+    if (!have.empty())
+        return have == want ? OK : ST_DATA_MISMATCH;
+
+    std::string create = "CREATE TABLE " + table(r) + " (id INTEGER PRIMARY KEY, data BLOB NOT NULL";
+    for (const KeyDef& k : r.keys)
+        create += ", " + column(k) + " NOT NULL";
+    create += ")";
+    if (exec(db_, create.c_str()) != SQLITE_OK)
+        return sqlite3_errcode(db_) == SQLITE_ERROR ? ST_DATA_MISMATCH : ST_STORAGE;
+    for (const KeyDef& k : r.keys) {
+        const std::string index = "CREATE INDEX \"ix_" + r.name + "_" + k.name + "\" ON " + table(r) + " (" +
+                                  column(k) + ", id)";
+        if (exec(db_, index.c_str()) != SQLITE_OK)
+            return ST_STORAGE;
+        sqlite3_stmt* s = prepared("INSERT INTO orbis_layout (record, size, key, type, offset, width) "
+                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (!s)
+            return ST_STORAGE;
+        Use use(s);
+        sqlite3_bind_text(s, 1, r.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(r.size));
+        sqlite3_bind_text(s, 3, k.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 4, typeName(k.type), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 5, static_cast<sqlite3_int64>(k.offset));
+        sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(k.width));
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return ST_STORAGE;
+    }
+    return OK;
+}
+
+sqlite3_stmt* RecordStore::prepared(const std::string& sql) {
+    if (auto it = statements_.find(sql); it != statements_.end())
+        return it->second;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    statements_.emplace(sql, s);
+    return s;
+}
+
+Status RecordStore::storageFailure() { return ST_STORAGE; }
+
+// Takes the row the statement stands on (columns id, data), checking the record's size.
+Status RecordStore::readRow(sqlite3_stmt* s, Row& row, std::size_t size) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE)
+        return ST_END;
+    if (rc != SQLITE_ROW)
+        return storageFailure();
+    const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
+    const void* blob = sqlite3_column_blob(s, 1);
+    if (bytes != size || !blob)
+        return storageFailure();
+    row.id = sqlite3_column_int64(s, 0);
+    row.data.assign(static_cast<const std::uint8_t*>(blob), static_cast<const std::uint8_t*>(blob) + size);
+    return OK;
+}
+
+// Makes a row the position, and when an output is given also the currency, copying it out.
+Status RecordStore::take(std::size_t record, Row row, std::span<std::uint8_t> out) {
+    Cursor& c = cursors_[record];
+    if (!out.empty()) {
+        std::memcpy(out.data(), row.data.data(), row.data.size());
+        c.current = row;
+    }
+    c.position = std::move(row);
+    return OK;
+}
+
+Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::span<std::uint8_t> out) {
+    const RecordDef& r = dict_.records[record];
+    const KeyDef& k = r.keys[key];
+    const std::optional<Row>& pos = cursors_[record].position;
+    if (how == Step::Next && !pos)
+        how = Step::First;
+    if (how == Step::Prev && !pos)
+        how = Step::Last;
+    const std::string from = "SELECT id, data FROM " + table(r);
+    const std::string up = " ORDER BY " + column(k) + ", id LIMIT 1";
+    const std::string down = " ORDER BY " + column(k) + " DESC, id DESC LIMIT 1";
+    std::string sql;
+    switch (how) {
+    case Step::First: sql = from + up; break;
+    case Step::Last: sql = from + down; break;
+    case Step::Next: sql = from + " WHERE (" + column(k) + ", id) > (?1, ?2)" + up; break;
+    case Step::Prev: sql = from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down; break;
+    }
+    sqlite3_stmt* s = prepared(sql);
+    if (!s)
+        return storageFailure();
+    Row row;
+    {
+        Use use(s);
+        if (how == Step::Next || how == Step::Prev) {
+            bindKey(s, 1, keyOfRecord(k, pos->data));
+            sqlite3_bind_int64(s, 2, pos->id);
+        }
+        if (const Status st = readRow(s, row, r.size); st != OK)
+            return st;
+    }
+    return take(record, std::move(row), out);
+}
+
+Status RecordStore::getByKey(std::size_t record, std::size_t key, std::span<const std::uint8_t> keyField,
+                             std::span<std::uint8_t> out) {
+    const RecordDef& r = dict_.records[record];
+    const KeyDef& k = r.keys[key];
+    sqlite3_stmt* s =
+        prepared("SELECT id, data FROM " + table(r) + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1");
+    if (!s)
+        return storageFailure();
+    Row row;
+    {
+        Use use(s);
+        bindKey(s, 1, keyValueOf(k, keyField));
+        const Status st = readRow(s, row, r.size);
+        if (st != OK)
+            return st == ST_END ? ST_NOT_FOUND : st;
+    }
+    return take(record, std::move(row), out);
+}
+
+Status RecordStore::getCurrent(std::size_t record, std::span<std::uint8_t> out) {
+    const RecordDef& r = dict_.records[record];
+    Cursor& c = cursors_[record];
+    if (!c.current)
+        return ST_NO_CURRENT;
+    sqlite3_stmt* s = prepared("SELECT id, data FROM " + table(r) + " WHERE id = ?1");
+    if (!s)
+        return storageFailure();
+    Row row;
+    {
+        Use use(s);
+        sqlite3_bind_int64(s, 1, c.current->id);
+        const Status st = readRow(s, row, r.size);
+        if (st != OK)
+            return st == ST_END ? ST_NO_CURRENT : st;
+    }
+    std::memcpy(out.data(), row.data.data(), row.data.size());
+    c.current = std::move(row);
+    return OK;
+}
+
+Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) {
+    const RecordDef& r = dict_.records[record];
+    std::string sql = "INSERT INTO " + table(r) + " (data";
+    std::string values = ") VALUES (?1";
+    for (std::size_t i = 0; i < r.keys.size(); ++i) {
+        sql += ", " + column(r.keys[i]);
+        values += ", ?" + std::to_string(i + 2);
+    }
+    sqlite3_stmt* s = prepared(sql + values + ")");
+    if (!s)
+        return storageFailure();
+    Use use(s);
+    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_TRANSIENT);
+    for (std::size_t i = 0; i < r.keys.size(); ++i)
+        bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
+    if (sqlite3_step(s) != SQLITE_DONE)
+        return storageFailure();
+    cursors_[record].current = Row{sqlite3_last_insert_rowid(db_), {data.begin(), data.begin() + r.size}};
+    return OK;
+}
+
+Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> data) {
+    const RecordDef& r = dict_.records[record];
+    Cursor& c = cursors_[record];
+    if (!c.current)
+        return ST_NO_CURRENT;
+    std::string sql = "UPDATE " + table(r) + " SET data = ?1";
+    for (std::size_t i = 0; i < r.keys.size(); ++i)
+        sql += ", " + column(r.keys[i]) + " = ?" + std::to_string(i + 2);
+    sql += " WHERE id = ?" + std::to_string(r.keys.size() + 2);
+    sqlite3_stmt* s = prepared(sql);
+    if (!s)
+        return storageFailure();
+    Use use(s);
+    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_TRANSIENT);
+    for (std::size_t i = 0; i < r.keys.size(); ++i)
+        bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
+    sqlite3_bind_int64(s, static_cast<int>(r.keys.size() + 2), c.current->id);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        return storageFailure();
+    if (sqlite3_changes(db_) != 1)
+        return ST_NO_CURRENT;
+    // The record read last is now the record as updated; a scan standing on it goes on from there.
+    c.current->data.assign(data.begin(), data.begin() + r.size);
+    if (c.position && c.position->id == c.current->id)
+        c.position = c.current;
+    return OK;
+}
+
+Status RecordStore::remove(std::size_t record) {
+    const RecordDef& r = dict_.records[record];
+    Cursor& c = cursors_[record];
+    if (!c.current)
+        return ST_NO_CURRENT;
+    sqlite3_stmt* s = prepared("DELETE FROM " + table(r) + " WHERE id = ?1");
+    if (!s)
+        return storageFailure();
+    Use use(s);
+    sqlite3_bind_int64(s, 1, c.current->id);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        return storageFailure();
+    if (sqlite3_changes(db_) != 1)
+        return ST_NO_CURRENT;
+    // The position keeps its copy, so next and prev go on from the deleted record's place.
+    c.current.reset();
+    return OK;
+}
+
+Status RecordStore::flush() {
+    int logFrames = 0;
+    int done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done);
+    return rc == SQLITE_OK ? OK : storageFailure();
+}
+
+} // namespace dbserver

@@ -1,0 +1,88 @@
+// The record store: the records of every type of the dictionary in one SQLite file (WAL journal).
+//
+// One table per record type holds each record whole, beside one column per key holding the key's value
+// as it compares: a text key as the bytes up to its terminator (compared byte by byte, a shorter text
+// before a longer one it begins), an integer key as a signed number. Rows are ordered by (key, row id),
+// so equal keys keep the order in which their records were added. Table and column names come from
+// the dictionary, never from a request; every value is a bound parameter.
+//
+// Each record type has a scan position (where the next and prev steps go on from) and a currency (the
+// record read last: what get current, update and delete act on). Both keep a copy of the record, so a
+// scan goes on from a record even after it was deleted. Every change is committed before the call
+// returns. A call that fails leaves the caller's output bytes as they were.
+#pragma once
+
+#include "dbserver/Dictionary.h"
+#include "dbserver/Status.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dbserver {
+
+class RecordStore {
+  public:
+    enum class Step { First, Last, Next, Prev };
+
+    // Opens the data file, or creates it when there is none. A file that is not an SQLite database, or
+    // a database that is not ours, is refused (ST_NOT_A_DATABASE) and left untouched; one whose stored
+    // layouts differ from the dictionary's is refused with ST_DATA_MISMATCH.
+    static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    const Dictionary& dictionary() const { return dict_; }
+
+    // Moves the position of a record type along a key: First and Last to the ends, Next and Prev from
+    // the position (from the ends when there is none yet). With an output of the record's size it also
+    // reads the record there and makes it the currency; without one (an empty span) it only moves.
+    // ST_END when no record lies in that direction; the position then stays.
+    Status step(std::size_t record, std::size_t key, Step how, std::span<std::uint8_t> out);
+    // Reads the first record (in insertion order) whose key equals the value in keyField (at least the
+    // key's width). ST_NOT_FOUND when there is none.
+    Status getByKey(std::size_t record, std::size_t key, std::span<const std::uint8_t> keyField,
+                    std::span<std::uint8_t> out);
+    // Reads the currency again from the file; ST_NO_CURRENT when there is none or it was deleted.
+    Status getCurrent(std::size_t record, std::span<std::uint8_t> out);
+    // Stores a new record; it becomes the currency of its type.
+    Status add(std::size_t record, std::span<const std::uint8_t> data);
+    // Replaces, or removes, the currency of a record type; ST_NO_CURRENT when there is none.
+    Status update(std::size_t record, std::span<const std::uint8_t> data);
+    Status remove(std::size_t record);
+    // Copies the journal into the data file.
+    Status flush();
+
+  private:
+    struct Row {
+        long long id = 0;
+        std::vector<std::uint8_t> data;
+    };
+    struct Cursor {
+        std::optional<Row> position;
+        std::optional<Row> current;
+    };
+
+    RecordStore(sqlite3* db, Dictionary dict);
+    Status checkLayouts();
+    Status createRecordTable(const RecordDef& r);
+    sqlite3_stmt* prepared(const std::string& sql);
+    Status readRow(sqlite3_stmt* s, Row& row, std::size_t size);
+    Status take(std::size_t record, Row row, std::span<std::uint8_t> out);
+    Status storageFailure();
+
+    sqlite3* db_;
+    Dictionary dict_;
+    std::vector<Cursor> cursors_;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+} // namespace dbserver
