@@ -1,0 +1,99 @@
+// Marker positions. A city's marker is the 6 x 6 square centred on its projected pixel, so its
+// top-left is that pixel minus (3, 3). The state fill of the map window starts at the pixel
+// diagonally above and left of the marker; that pixel must be a green pixel of the city's own state,
+// in the part of the state nearest the marker's centre. Where the projected position misses that
+// (small states, coasts, islands), the marker moves by the smallest step that meets it.
+import { MAP_WIDTH as W, MAP_HEIGHT as H, projectionForState } from "./projections.js";
+import { NONE } from "./map.js";
+import { DC_STATENO } from "./gazetteer.js";
+
+export const MARKER = 6;
+const MAX_STEP = 24;
+
+// Pieces of the map: 4-connected runs of green pixels of one state, numbered in scan order.
+export function greenParts(labels, black) {
+  const part = new Int32Array(W * H).fill(-1);
+  let count = 0;
+  for (let start = 0; start < W * H; start++) {
+    if (labels[start] === NONE || black[start] || part[start] >= 0) continue;
+    const s = labels[start];
+    const stack = [start];
+    part[start] = count;
+    while (stack.length) {
+      const i = stack.pop();
+      const x = i % W;
+      const y = (i / W) | 0;
+      for (const [nx, ny] of [[x + 1, y], [x - 1, y], [x, y + 1], [x, y - 1]]) {
+        if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+        const j = ny * W + nx;
+        if (part[j] < 0 && labels[j] === s && !black[j]) {
+          part[j] = count;
+          stack.push(j);
+        }
+      }
+    }
+    count++;
+  }
+  return part;
+}
+
+// The part of state `s` with a green pixel nearest to (x, y); ties go to the lower part number.
+export function nearestPart(labels, part, s, x, y) {
+  let best = -1;
+  let bestDistance = Infinity;
+  for (let i = 0; i < W * H; i++) {
+    if (part[i] < 0 || labels[i] !== s) continue;
+    const dx = (i % W) - x;
+    const dy = ((i / W) | 0) - y;
+    const d = dx * dx + dy * dy;
+    if (d < bestDistance || (d === bestDistance && part[i] < best)) {
+      bestDistance = d;
+      best = part[i];
+    }
+  }
+  return best;
+}
+
+function insideMap(x, y) {
+  return x >= 1 && y >= 1 && x + MARKER <= W && y + MARKER <= H;
+}
+
+// Steps in order of length, then top to bottom, then left to right.
+const STEPS = (() => {
+  const steps = [];
+  for (let dy = -MAX_STEP; dy <= MAX_STEP; dy++) {
+    for (let dx = -MAX_STEP; dx <= MAX_STEP; dx++) steps.push([dx, dy]);
+  }
+  return steps.sort((a, b) => a[0] ** 2 + a[1] ** 2 - (b[0] ** 2 + b[1] ** 2) || a[1] - b[1] || a[0] - b[0]);
+})();
+
+export function seedFits(map, part, s, x, y) {
+  const seed = (y - 1) * W + (x - 1);
+  return map.labels[seed] === s && part[seed] >= 0 && part[seed] === nearestPart(map.labels, part, s, x + 3, y + 3);
+}
+
+// Gives every city its marker position {x, y} and the projected one {px, py}; no two cities share
+// a position (the position is the record's key).
+export function placeMarkers(cities, map) {
+  const part = greenParts(map.labels, map.black);
+  const taken = new Set();
+  return cities.map((city) => {
+    const [fx, fy] = projectionForState(city.stateno)([city.lon, city.lat]);
+    const px = Math.floor(fx) - 3;
+    const py = Math.floor(fy) - 3;
+    const free = (x, y) => insideMap(x, y) && !taken.has(`${x}*${y}`);
+    let found = null;
+    for (const [dx, dy] of STEPS) {
+      const x = px + dx;
+      const y = py + dy;
+      if (!free(x, y)) continue;
+      if (city.stateno === DC_STATENO || seedFits(map, part, city.stateno, x, y)) {
+        found = { x, y };
+        break;
+      }
+    }
+    if (!found) throw new Error(`${city.city}, ${city.state}: no marker position within ${MAX_STEP} pixels`);
+    taken.add(`${found.x}*${found.y}`);
+    return { ...city, x: found.x, y: found.y, px, py };
+  });
+}
