@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 // ---- Global memory (one shared arena per session) ----
 // A size that cannot be served (0, or 32 768 and more given as a 16-bit signed size widened with its
@@ -21,6 +23,21 @@ HGLOBAL GlobalFree(HGLOBAL mem); // 0 on success, the handle when it names no bl
 DWORD GlobalSize(HGLOBAL mem);   // 0 for a stale or unknown handle
 
 // ---- Windows ----
+// What WM_CREATE's lParam points to.
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    DWORD style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+};
+
 struct WNDCLASS {
     UINT style;
     WNDPROC lpfnWndProc;
@@ -47,6 +64,13 @@ BOOL IsWindow(HWND wnd); // false once the window's program has ended
 HWND FindWindow(LPCSTR className, LPCSTR title); // exact class and title, across the session's programs
 HWND GetWindow(HWND wnd, UINT cmd);              // GW_HWNDFIRST / GW_HWNDNEXT over top-level windows
 WORD GetWindowWord(HWND wnd, int index);         // GWW_HINSTANCE, GWW_ID
+// Index 0 and up: the window's extra bytes (cbWndExtra) of the program's own windows.
+WORD SetWindowWord(HWND wnd, int index, WORD value);
+LONG GetWindowLong(HWND wnd, int index);
+LONG SetWindowLong(HWND wnd, int index, LONG value);
+int GetWindowTextLength(HWND wnd);
+int GetClassName(HWND wnd, LPSTR buffer, int size);
+BOOL IsChild(HWND parent, HWND wnd);
 HWND GetParent(HWND wnd);
 void SetWindowText(HWND wnd, LPCSTR text);
 int GetWindowText(HWND wnd, LPSTR buffer, int size); // cut to size - 1 characters, terminated
@@ -84,6 +108,42 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int showCmd);
 
 namespace platform {
 
+// A session directory or arena that cannot be used safely; the message says which and why.
+class SessionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Start errors of LoadModule besides 2 (file not found).
+constexpr HINSTANCE START_ERROR_OUT_OF_MEMORY = 0;
+constexpr HINSTANCE START_ERROR_ACCESS = 5;      // found but not executable
+constexpr HINSTANCE START_ERROR_BAD_FORMAT = 11; // the system refused to run the file
+constexpr HINSTANCE START_ERROR_NO_ANSWER = 20;  // ended, or did not wait for its first message in time
+
+// The program entry behind main(): joins the session under the upper-cased file name of argv[0]
+// (without ".exe") and calls WINMAIN. A GUI's own main() creates its application object first and
+// then calls this. Gives WINMAIN's result, or 1 with a message on standard error when the session
+// cannot be joined.
+int runWinMain(int argc, char** argv);
+
+// Leaves the session: this program's windows and blocks are freed and its entry removed. Runs at exit
+// by itself; safe to call more than once.
+void leaveSession();
+
+// The instance of the program whose sent message is being handled (this program's own instance for a
+// send within the program); 0 outside a sent message.
+HINSTANCE senderInstance();
+
+// Calls back once, from the message loop, when the program of that instance is judged ended (its
+// socket closed or refused). Fires at the next loop turn when the instance is not running now.
+void watchInstance(HINSTANCE instance, std::function<void()> ended);
+
+// Whether the program of that instance is running (judged by its socket).
+bool isInstanceRunning(HINSTANCE instance);
+
+// The time limit for a started program to reach its first wait ($ORBIS_START_TIMEOUT_MS, else 8000).
+int startTimeoutMs();
+
 // The send of SendMessage, with its failure told apart from an answer: nullopt when the window names
 // no live window, its program ended, or it did not answer within the time limit.
 std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -114,13 +174,63 @@ struct LoopHooks {
     std::function<int()> nextTimerDueMs;
     // Wakes a wait() in progress (a message was posted from within this program).
     std::function<void()> wake;
+    // TranslateMessage: makes character messages from key messages; gives whether it did.
+    std::function<bool(const MSG& msg)> translate;
 };
 void setLoopHooks(LoopHooks hooks);
+
+// The descriptors the loop must watch for messages from other programs (they change as programs
+// connect: ask again before each wait). GetMessage passes them to LoopHooks::wait itself.
+std::vector<int> loopDescriptors();
+// Reads whatever arrived on those descriptors and runs the sent messages among them; posted ones
+// join the queue. Never blocks.
+void serveIncoming();
+
+// What the GUI half learns of this program's windows. Each hook runs in the program's own thread.
+struct WindowHooks {
+    // The window exists (handle, class, style, size known) and WM_CREATE is about to be sent.
+    std::function<void(HWND wnd)> created;
+    // WM_DESTROY has been sent; the handle is freed right after.
+    std::function<void(HWND wnd)> destroyed;
+    // The window's text changed (SetWindowText or WM_SETTEXT reaching DefWindowProc).
+    std::function<void(HWND wnd)> textChanged;
+};
+void setWindowHooks(WindowHooks hooks);
+
+// What CreateWindow was given, for this program's own windows.
+struct WindowInfo {
+    std::string className;
+    std::string title;
+    DWORD style = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    HWND parent = 0;
+    WORD id = 0;
+    HINSTANCE instance = 0;
+    HMENU menu = 0; // top-level windows: the menu argument
+    LPVOID createParam = nullptr;
+};
+// nullptr when the window is not one of this program's.
+const WindowInfo* windowInfo(HWND wnd);
+// This program's windows, in creation order.
+std::vector<HWND> ownWindows();
+// The window procedure of one of this program's windows; setWindowProc gives the old one.
+WNDPROC windowProc(HWND wnd);
+WNDPROC setWindowProc(HWND wnd, WNDPROC proc);
+// The class registered by this program under that name (letter case ignored); nullptr when none.
+const WNDCLASS* findClass(LPCSTR className);
+// Puts a top-level window at the top of the order GetWindow walks.
+void bringToTop(HWND wnd);
 
 // ---- Test seams ----
 using MessageBoxHandler = std::function<int(HWND owner, const std::string& text, const std::string& caption,
                                             UINT flags)>;
 // Installs a handler that takes every MessageBox call (nullptr restores the default); gives the old one.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+// The box shown when no test handler is installed: the GUI half installs the real box here at start
+// (nullptr restores the text on standard error).
+MessageBoxHandler setMessageBoxImplementation(MessageBoxHandler box);
 
 } // namespace platform

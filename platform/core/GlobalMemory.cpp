@@ -1,0 +1,54 @@
+// Global memory: blocks of the session's shared arena, named by session-wide handles. The arena never
+// moves a block, so a locked pointer stays valid until the block is freed. Each call takes the arena
+// lock once; the lock is a futex in the shared mapping, so an uncontended call makes no system call.
+#include "platform/core/Api.h"
+#include "platform/core/Process.h"
+#include "platform/core/Tables.h"
+
+#include <cstdint>
+
+using platform::arena::HandleKind;
+using platform::arena::Locked;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+    auto& p = platform::detail::process();
+    Locked h(*p.arena);
+    return platform::tables::allocBlock(*h, bytes, flags, p.instance);
+}
+
+void* GlobalLock(HGLOBAL mem) {
+    auto& p = platform::detail::process();
+    Locked h(*p.arena);
+    auto* e = platform::tables::entry(*h, mem, HandleKind::Memory);
+    if (e == nullptr) {
+        return nullptr;
+    }
+    if (e->lockCount < 0xFFFF) {
+        ++e->lockCount;
+    }
+    return platform::tables::blockPayload(*h, *e);
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+    auto& p = platform::detail::process();
+    Locked h(*p.arena);
+    auto* e = platform::tables::entry(*h, mem, HandleKind::Memory);
+    if (e == nullptr || e->lockCount == 0) {
+        return FALSE;
+    }
+    --e->lockCount;
+    return e->lockCount != 0 ? TRUE : FALSE;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+    auto& p = platform::detail::process();
+    Locked h(*p.arena);
+    return platform::tables::freeBlock(*h, mem) ? HGLOBAL{0} : mem;
+}
+
+DWORD GlobalSize(HGLOBAL mem) {
+    auto& p = platform::detail::process();
+    Locked h(*p.arena);
+    auto* e = platform::tables::entry(*h, mem, HandleKind::Memory);
+    return e == nullptr ? 0 : e->size;
+}

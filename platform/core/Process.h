@@ -1,0 +1,73 @@
+// This program's side of the session: its arena mapping, its instance, its window classes and windows,
+// its message queue and the hooks of the GUI half. One per process; the program has one thread.
+#pragma once
+
+#include "platform/core/Api.h"
+#include "platform/core/Arena.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::detail {
+
+class Channel;
+
+struct CaseLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+struct LocalClass {
+    WNDCLASS wc{};
+    std::string name;
+    std::string menuName;
+};
+
+struct LocalWindow {
+    WindowInfo info;
+    WNDPROC proc = nullptr;
+    std::vector<std::byte> extra;
+    std::uint64_t order = 0;
+};
+
+struct Process {
+    Process();
+    ~Process();
+    std::unique_ptr<arena::Arena> arena;
+    std::unique_ptr<Channel> channel;
+    HINSTANCE instance = 0;
+    HINSTANCE previous = 0;
+    std::string module;
+    bool left = false;
+
+    std::map<std::string, LocalClass, CaseLess> classes;
+    std::unordered_map<HWND, LocalWindow> windows;
+    std::uint64_t windowOrder = 0;
+
+    std::deque<MSG> posted;
+    bool quitPending = false;
+    int quitCode = 0;
+    HINSTANCE sender = 0;
+    bool firstWaitSignalled = false;
+
+    LoopHooks loop;
+    WindowHooks windowHooks;
+};
+
+// The process's state, joining the session on first use (module name from the program's file name).
+Process& process();
+// The state when the session has been joined, else nullptr (never joins).
+Process* joined();
+// Joins under that module name; gives the previous instance of the module.
+HINSTANCE join(const std::string& moduleName);
+
+// This program's window, or nullptr.
+LocalWindow* localWindow(HWND wnd);
+
+// Tells the program that started this one (through LoadModule) that it now waits for messages.
+void signalFirstWait(Process& p);
+
+} // namespace platform::detail

@@ -1,0 +1,51 @@
+// Operations on the session tables inside the arena. Every function here expects the arena lock to be
+// held by the caller and makes no system call.
+#pragma once
+
+#include "platform/core/ArenaLayout.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace platform::tables {
+
+using arena::Header;
+using arena::HandleKind;
+
+// Gives a free handle (kFirstHandle..65535), searching round-robin from the last one given so that a
+// freed handle is not given again at once; 0 when the table is full.
+WORD allocHandle(Header& h, HandleKind kind, HINSTANCE owner, std::uint32_t ref);
+void freeHandle(Header& h, WORD handle);
+// The entry of a handle of that kind, nullptr when the handle names no such object.
+arena::HandleEntry* entry(Header& h, WORD handle, HandleKind kind);
+
+// Global memory blocks. allocBlock gives 0 when the size cannot be served.
+HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner);
+bool freeBlock(Header& h, HGLOBAL mem);
+std::byte* blockPayload(Header& h, const arena::HandleEntry& e);
+// Largest block payload the heap could ever serve.
+std::uint64_t largestBlock(const Header& h);
+
+// Programs.
+arena::ProgramEntry* program(Header& h, HINSTANCE instance);
+// Frees everything of a program that has ended: its windows, its blocks and its entry.
+void reapProgram(Header& h, HINSTANCE instance);
+
+// Windows.
+arena::WindowEntry* window(Header& h, HWND wnd);
+arena::WindowEntry* newWindow(Header& h, HINSTANCE owner);
+void freeWindow(Header& h, HWND wnd);
+
+// Registered window messages: the number of the name (compared ignoring letter case), made when
+// new; 0 when the name is empty, too long or the table is full.
+UINT atom(Header& h, const char* name);
+
+// Brings every table back to a consistent state after a program died holding the lock: entries that
+// point to each other must agree, heap blocks not owned by a live handle are free again, and the
+// free lists are rebuilt from the heap.
+void repair(Header& h);
+
+// Copies text into a fixed field, cut to fit and terminated.
+void copyField(char* field, std::size_t fieldBytes, const char* text);
+
+} // namespace platform::tables
