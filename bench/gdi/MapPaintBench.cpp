@@ -1,0 +1,80 @@
+// The map repaint: one full 640 x 400 map block transfer and one state fill with the dark-green
+// pattern brush, on a window surface, as the paint handler does them. The target is under 2 ms for
+// both together.
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Painting.h"
+#include "platform/gdi/Surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace {
+
+struct MapPaint {
+    HBITMAP map = LoadBitmap(0, "usa");
+    HBITMAP patternBitmap = LoadBitmap(0, "dgrnbsh");
+    HBRUSH brush = CreatePatternBrush(patternBitmap);
+    QImage surface{640, 400, QImage::Format_RGB32};
+    QPoint seed = largestStateSeed();
+
+    // The land-green pixel whose black-bounded area is largest (found once, not timed).
+    QPoint largestStateSeed() const {
+        const QImage& image = *platform::gdi::bitmapImage(map);
+        const auto none = platform::gdi::BrushPaint::solid(qRgb(255, 0, 255));
+        QPoint best;
+        int bestArea = 0;
+        for (int y = 5; y < image.height(); y += 10) {
+            for (int x = 5; x < image.width(); x += 10) {
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0x00FF00)
+                    continue;
+                QImage copy = image;
+                const auto box = platform::gdi::floodFill(copy, QPoint(x, y), qRgb(0, 0, 0), QRegion(copy.rect()), none);
+                int area = 0;
+                for (int yy = box->top(); yy <= box->bottom(); ++yy)
+                    for (int xx = box->left(); xx <= box->right(); ++xx)
+                        area += copy.pixel(xx, yy) == qRgb(255, 0, 255);
+                if (area > bestArea && area < image.width() * image.height() / 4) {
+                    bestArea = area;
+                    best = QPoint(x, y);
+                }
+            }
+        }
+        return best;
+    }
+
+    void paint() {
+        const HDC dc = platform::gdi::createSurfaceDC(surface, QRegion(surface.rect()));
+        const HDC memory = CreateCompatibleDC(dc);
+        SelectObject(memory, map);
+        BitBlt(dc, 0, 0, 640, 400, memory, 0, 0, SRCCOPY);
+        DeleteDC(memory);
+        SelectObject(dc, brush);
+        FloodFill(dc, seed.x(), seed.y(), RGB(0, 0, 0));
+        benchmark::DoNotOptimize(platform::gdi::releaseSurfaceDC(dc));
+    }
+};
+
+void BM_MapBlitAndStateFill(benchmark::State& state) {
+    MapPaint map;
+    if (!map.map || !map.brush) {
+        state.SkipWithError("the map pictures are not among the resources");
+        return;
+    }
+    for (auto _ : state)
+        map.paint();
+}
+BENCHMARK(BM_MapBlitAndStateFill)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
