@@ -25,16 +25,18 @@ struct City {
 };
 
 class Cities : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         map = new Bitmap(readBitmap(sourceDir() / "resources/usa.bmp"));
         regions = new Regions(readRegions(sourceDir() / "tests/data/usa-regions.pgm"));
         states = new std::vector<Row>(readCsv(sourceDir() / "data/states.csv"));
         std::map<std::string, int> numbers;
-        for (const auto& s : *states) numbers[s.at("state")] = std::stoi(s.at("stateno"));
+        for (const auto& s : *states)
+            numbers[s.at("state")] = std::stoi(s.at("stateno"));
         cities = new std::vector<City>;
         for (const auto& r : readCsv(sourceDir() / "data/cities.csv")) {
-            cities->push_back({r.at("city"), r.at("state"), numbers.at(r.at("state")), std::stoi(r.at("x")), std::stoi(r.at("y"))});
+            cities->push_back({r.at("city"), r.at("state"), numbers.at(r.at("state")), std::stoi(r.at("x")),
+                               std::stoi(r.at("y"))});
         }
     }
     static void TearDownTestSuite() {
@@ -54,7 +56,8 @@ protected:
         long bestDistance = -1;
         for (int py = 0; py < H; ++py) {
             for (int px = 0; px < W; ++px) {
-                if (regions->at(px, py) != state || map->at(px, py) != GREEN) continue;
+                if (regions->at(px, py) != state || map->at(px, py) != GREEN)
+                    continue;
                 const long d = long(px - x) * (px - x) + long(py - y) * (py - y);
                 if (bestDistance < 0 || d < bestDistance) {
                     bestDistance = d;
@@ -96,22 +99,26 @@ TEST_F(Cities, EveryCapitalIsAmongItsStatesCities) {
 
 TEST_F(Cities, FillFromEachSeedStaysInTheCitysStateAndCoversItsPart) {
     for (const auto& c : *cities) {
-        if (c.stateno == DISTRICT) continue;  // the District is never filled
+        if (c.stateno == DISTRICT)
+            continue; // the District is never filled
         SCOPED_TRACE(c.name + ", " + c.state);
         const int sx = c.x - 1;
         const int sy = c.y - 1;
-        ASSERT_EQ(map->at(sx, sy), GREEN) << "seed " << sx << "," << sy << " is " << describe(map->at(sx, sy));
+        ASSERT_EQ(map->at(sx, sy), GREEN)
+            << "seed " << sx << "," << sy << " is " << describe(map->at(sx, sy));
         const auto filled = floodFill(*map, sx, sy);
         size_t count = 0;
         for (size_t i = 0; i < filled.size(); ++i) {
-            if (!filled[i]) continue;
+            if (!filled[i])
+                continue;
             ++count;
             ASSERT_EQ(regions->states[i], c.stateno) << "the fill leaks at " << i % W << "," << i / W;
         }
         const auto [gx, gy] = nearestGreen(c.stateno, c.x + 3, c.y + 3);
         ASSERT_GE(gx, 0);
         EXPECT_TRUE(filled[static_cast<size_t>(gy * W + gx)])
-            << "the fill misses the part at the marker, nearest green " << gx << "," << gy << "; filled " << count;
+            << "the fill misses the part at the marker, nearest green " << gx << "," << gy << "; filled "
+            << count;
     }
 }
 
@@ -121,28 +128,34 @@ TEST_F(Cities, EachStatesFillsCoverItsLargestPart) {
     const std::map<int, std::pair<int, int>> secondSeeds{{13, {61, 277}}, {29, {384, 87}}};
     for (const auto& s : *states) {
         const int stateno = std::stoi(s.at("stateno"));
-        if (stateno == DISTRICT) continue;
+        if (stateno == DISTRICT)
+            continue;
         SCOPED_TRACE(s.at("state"));
         std::vector<std::pair<int, int>> seeds;
         for (const auto& c : *cities)
-            if (c.stateno == stateno) seeds.push_back({c.x - 1, c.y - 1});
-        if (secondSeeds.contains(stateno)) seeds.push_back(secondSeeds.at(stateno));
+            if (c.stateno == stateno)
+                seeds.push_back({c.x - 1, c.y - 1});
+        if (secondSeeds.contains(stateno))
+            seeds.push_back(secondSeeds.at(stateno));
         std::vector<bool> painted(map->pixels.size(), false);
         for (const auto& [x, y] : seeds) {
             const auto f = floodFill(*map, x, y);
             for (size_t i = 0; i < f.size(); ++i)
-                if (f[i]) painted[i] = true;
+                if (f[i])
+                    painted[i] = true;
         }
         // The largest part of the state, found part by part.
         std::vector<bool> seen(map->pixels.size(), false);
         std::vector<bool> largest;
         size_t largestSize = 0;
         for (size_t i = 0; i < seen.size(); ++i) {
-            if (seen[i] || regions->states[i] != stateno || map->pixels[i] != GREEN) continue;
+            if (seen[i] || regions->states[i] != stateno || map->pixels[i] != GREEN)
+                continue;
             const auto part = floodFill(*map, static_cast<int>(i % W), static_cast<int>(i / W));
             const auto size = static_cast<size_t>(std::count(part.begin(), part.end(), true));
             for (size_t k = 0; k < part.size(); ++k)
-                if (part[k]) seen[k] = true;
+                if (part[k])
+                    seen[k] = true;
             if (size > largestSize) {
                 largestSize = size;
                 largest = part;
@@ -157,4 +170,4 @@ TEST_F(Cities, EachStatesFillsCoverItsLargestPart) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ struct Rgb {
 };
 
 constexpr Rgb BLACK{0, 0, 0}, GREEN{0, 255, 0}, CYAN{0, 255, 255}, BLUE{0, 0, 255}, YELLOW{255, 255, 0},
-    WHITE{255, 255, 255}, DARK_GREEN{0, 128, 0}, DARK_RED{128, 0, 0}, PURPLE{255, 0, 255}, GRAY{128, 128, 128};
+    WHITE{255, 255, 255}, DARK_GREEN{0, 128, 0}, DARK_RED{128, 0, 0}, PURPLE{255, 0, 255},
+    GRAY{128, 128, 128};
 
 std::string describe(Rgb c);
 
@@ -53,4 +54,4 @@ std::vector<bool> floodFill(const Bitmap& picture, int x, int y);
 
 std::filesystem::path sourceDir();
 
-}  // namespace mapdata
+} // namespace mapdata

@@ -18,7 +18,7 @@ constexpr int W = 640;
 constexpr int H = 400;
 
 class MapPicture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         map = new Bitmap(readBitmap(sourceDir() / "resources/usa.bmp"));
         regions = new Regions(readRegions(sourceDir() / "tests/data/usa-regions.pgm"));
@@ -34,12 +34,14 @@ protected:
         const auto filled = floodFill(*map, x, y);
         std::vector<size_t> out;
         for (size_t i = 0; i < filled.size(); ++i)
-            if (filled[i]) out.push_back(i);
+            if (filled[i])
+                out.push_back(i);
         return out;
     }
     static std::set<uint8_t> statesOf(const std::vector<size_t>& pixels) {
         std::set<uint8_t> s;
-        for (auto i : pixels) s.insert(regions->states[i]);
+        for (auto i : pixels)
+            s.insert(regions->states[i]);
         return s;
     }
 };
@@ -81,7 +83,8 @@ TEST_F(MapPicture, LoadsThroughQtWithTheSamePixels) {
         for (int x = 0; x < W; ++x) {
             const QColor q = image.pixelColor(x, y);
             const Rgb c = map->at(x, y);
-            ASSERT_EQ((std::array{q.red(), q.green(), q.blue()}), (std::array<int, 3>{c.r, c.g, c.b})) << x << "," << y;
+            ASSERT_EQ((std::array{q.red(), q.green(), q.blue()}), (std::array<int, 3>{c.r, c.g, c.b}))
+                << x << "," << y;
         }
     }
 }
@@ -94,12 +97,15 @@ TEST_F(MapPicture, NoFillCrossesAStateOutline) {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const auto i = static_cast<size_t>(y * W + x);
-            if (seen[i] || map->at(x, y) == BLACK) continue;
+            if (seen[i] || map->at(x, y) == BLACK)
+                continue;
             const auto pixels = filledPixels(x, y);
-            for (auto p : pixels) seen[p] = true;
+            for (auto p : pixels)
+                seen[p] = true;
             const auto states = statesOf(pixels);
             ASSERT_EQ(states.size(), 1u) << "the fill from " << x << "," << y << " crosses an outline";
-            if (*states.begin() != NO_STATE) ++stateParts;
+            if (*states.begin() != NO_STATE)
+                ++stateParts;
         }
     }
     EXPECT_GE(stateParts, 50);
@@ -108,7 +114,8 @@ TEST_F(MapPicture, NoFillCrossesAStateOutline) {
 TEST_F(MapPicture, EveryStateButTheDistrictHasGreenOnTheMap) {
     std::set<uint8_t> green;
     for (size_t i = 0; i < map->pixels.size(); ++i)
-        if (map->pixels[i] == GREEN) green.insert(regions->states[i]);
+        if (map->pixels[i] == GREEN)
+            green.insert(regions->states[i]);
     for (int s = 0; s <= 50; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(green.contains(static_cast<uint8_t>(s)), s != 19);
@@ -122,11 +129,14 @@ TEST_F(MapPicture, WaterLakesAndNeighbouringLandsHaveTheirColours) {
         Rgb colour;
     };
     const Spot spots[] = {
-        {"Lake Superior", 393, 75, BLUE},  {"Lake Michigan", 402, 122, BLUE}, {"Lake Erie", 451, 132, BLUE},
-        {"Lake Ontario", 480, 109, BLUE},  {"Lake Winnipeg", 312, 14, BLUE},  {"Gulf of Mexico", 390, 332, CYAN},
-        {"Atlantic", 573, 193, CYAN},      {"Pacific", 34, 142, CYAN},        {"Bering Sea", 27, 361, CYAN},
-        {"Hawaii inset sea", 44, 252, CYAN}, {"Saskatchewan", 257, 22, YELLOW}, {"Quebec", 509, 25, YELLOW},
-        {"Mexico", 249, 343, YELLOW},      {"Yukon", 96, 335, YELLOW},        {"Chukotka", 27, 326, YELLOW},
+        {"Lake Superior", 393, 75, BLUE},  {"Lake Michigan", 402, 122, BLUE},
+        {"Lake Erie", 451, 132, BLUE},     {"Lake Ontario", 480, 109, BLUE},
+        {"Lake Winnipeg", 312, 14, BLUE},  {"Gulf of Mexico", 390, 332, CYAN},
+        {"Atlantic", 573, 193, CYAN},      {"Pacific", 34, 142, CYAN},
+        {"Bering Sea", 27, 361, CYAN},     {"Hawaii inset sea", 44, 252, CYAN},
+        {"Saskatchewan", 257, 22, YELLOW}, {"Quebec", 509, 25, YELLOW},
+        {"Mexico", 249, 343, YELLOW},      {"Yukon", 96, 335, YELLOW},
+        {"Chukotka", 27, 326, YELLOW},
     };
     for (const auto& s : spots) {
         SCOPED_TRACE(s.what);
@@ -142,14 +152,17 @@ TEST_F(MapPicture, BigIslandSeedFillsTheLargestIslandOfHawaiiOnly) {
     EXPECT_EQ(statesOf(big), std::set<uint8_t>{13});
     // Every other part of Hawaii is smaller.
     std::vector<bool> inBig(map->pixels.size(), false);
-    for (auto i : big) inBig[i] = true;
+    for (auto i : big)
+        inBig[i] = true;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const auto i = static_cast<size_t>(y * W + x);
-            if (regions->states[i] != 13 || map->pixels[i] != GREEN || inBig[i]) continue;
+            if (regions->states[i] != 13 || map->pixels[i] != GREEN || inBig[i])
+                continue;
             const auto other = filledPixels(x, y);
             EXPECT_LT(other.size(), big.size()) << "island at " << x << "," << y;
-            for (auto p : other) inBig[p] = true;  // visit each island once
+            for (auto p : other)
+                inBig[p] = true; // visit each island once
         }
     }
 }
@@ -163,7 +176,8 @@ TEST_F(MapPicture, UpperPeninsulaSeedFillsTheNorthernPeninsulaOnly) {
     std::set<size_t> part(upper.begin(), upper.end());
     int michigan = 0;
     for (const auto& city : readCsv(sourceDir() / "data/cities.csv")) {
-        if (city.at("state") != "Michigan") continue;
+        if (city.at("state") != "Michigan")
+            continue;
         ++michigan;
         const int x = std::stoi(city.at("x")) - 1;
         const int y = std::stoi(city.at("y")) - 1;
@@ -173,18 +187,21 @@ TEST_F(MapPicture, UpperPeninsulaSeedFillsTheNorthernPeninsulaOnly) {
 }
 
 TEST_F(MapPicture, DistrictOfColumbiaHasNoOutlineOfItsOwn) {
-    for (auto s : regions->states) ASSERT_NE(s, 19);
+    for (auto s : regions->states)
+        ASSERT_NE(s, 19);
     // A fill started on Maryland's green next to Washington covers a large part of Maryland, not a
     // few pixels of a District of its own.
     const auto cities = readCsv(sourceDir() / "data/cities.csv");
-    const auto dc = std::find_if(cities.begin(), cities.end(), [](const Row& r) { return r.at("state") == "District of Columbia"; });
+    const auto dc = std::find_if(cities.begin(), cities.end(),
+                                 [](const Row& r) { return r.at("state") == "District of Columbia"; });
     ASSERT_NE(dc, cities.end());
     const int cx = std::stoi(dc->at("x")) + 3;
     const int cy = std::stoi(dc->at("y")) + 3;
     size_t largest = 0;
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
-            if (map->at(cx + dx, cy + dy) != GREEN || regions->at(cx + dx, cy + dy) != 20) continue;
+            if (map->at(cx + dx, cy + dy) != GREEN || regions->at(cx + dx, cy + dy) != 20)
+                continue;
             const auto part = filledPixels(cx + dx, cy + dy);
             EXPECT_EQ(statesOf(part), std::set<uint8_t>{20});
             largest = std::max(largest, part.size());
@@ -200,13 +217,14 @@ TEST(ReferenceFill, StopsAtBlackAndPassesNoDiagonalGap) {
     b.height = 5;
     const char* rows[] = {"..#..", ".#...", "#....", ".....", "....."};
     for (const char* row : rows)
-        for (int x = 0; x < 5; ++x) b.pixels.push_back(row[x] == '#' ? BLACK : GREEN);
+        for (int x = 0; x < 5; ++x)
+            b.pixels.push_back(row[x] == '#' ? BLACK : GREEN);
     const auto corner = floodFill(b, 0, 0);
-    EXPECT_EQ(std::count(corner.begin(), corner.end(), true), 3);  // (0,0) (1,0) (0,1)
+    EXPECT_EQ(std::count(corner.begin(), corner.end(), true), 3); // (0,0) (1,0) (0,1)
     const auto rest = floodFill(b, 4, 4);
     EXPECT_EQ(std::count(rest.begin(), rest.end(), true), 19);
     const auto none = floodFill(b, 2, 0);
     EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ constexpr int W = 640;
 constexpr int H = 400;
 
 class PlatformFill : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         map = LoadBitmap(0, "usa");
         pattern = LoadBitmap(0, "dgrnbsh");
@@ -62,7 +62,8 @@ protected:
         EXPECT_EQ(painted, floodFill(reference, x, y)) << "the platform's fill differs from the reference";
         size_t count = 0;
         for (size_t i = 0; i < painted.size(); ++i) {
-            if (!painted[i]) continue;
+            if (!painted[i])
+                continue;
             ++count;
             ASSERT_EQ(regions.states[i], stateno) << "painted outside the state at " << i % W << "," << i / W;
         }
@@ -78,10 +79,12 @@ protected:
 
 TEST_F(PlatformFill, EveryCitysSeedFillsWithinItsState) {
     std::map<std::string, int> numbers;
-    for (const auto& s : readCsv(sourceDir() / "data/states.csv")) numbers[s.at("state")] = std::stoi(s.at("stateno"));
+    for (const auto& s : readCsv(sourceDir() / "data/states.csv"))
+        numbers[s.at("state")] = std::stoi(s.at("stateno"));
     for (const auto& c : readCsv(sourceDir() / "data/cities.csv")) {
         const int stateno = numbers.at(c.at("state"));
-        if (stateno == 19) continue;  // the District is never filled
+        if (stateno == 19)
+            continue; // the District is never filled
         SCOPED_TRACE(c.at("city") + ", " + c.at("state"));
         expectFill(std::stoi(c.at("x")) - 1, std::stoi(c.at("y")) - 1, stateno);
     }
@@ -106,9 +109,9 @@ TEST(PlatformResources, CursorAndIconLoadByName) {
 
 TEST(PlatformResources, EveryBitmapLoadsByNameAtItsSize) {
     const std::pair<const char*, QSize> bitmaps[] = {
-        {"usa", {640, 400}},     {"cityred", {6, 6}},  {"cityblue", {6, 6}}, {"citypurp", {6, 6}},
-        {"citylblu", {6, 6}},    {"cityyell", {6, 6}}, {"citygray", {6, 6}}, {"cityhigh", {6, 6}},
-        {"dgrnbsh", {8, 8}},     {"about", {234, 168}},
+        {"usa", {640, 400}},  {"cityred", {6, 6}},   {"cityblue", {6, 6}}, {"citypurp", {6, 6}},
+        {"citylblu", {6, 6}}, {"cityyell", {6, 6}},  {"citygray", {6, 6}}, {"cityhigh", {6, 6}},
+        {"dgrnbsh", {8, 8}},  {"about", {234, 168}},
     };
     for (const auto& [name, size] : bitmaps) {
         SCOPED_TRACE(name);
@@ -121,7 +124,7 @@ TEST(PlatformResources, EveryBitmapLoadsByNameAtItsSize) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

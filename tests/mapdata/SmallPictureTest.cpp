@@ -26,9 +26,12 @@ void expectButton(const Bitmap& b, Rgb topLeftRim, Rgb bottomRightRim, Rgb body)
             const bool edgeX = x == 0 || x == 5;
             const bool edgeY = y == 0 || y == 5;
             Rgb want = body;
-            if (edgeX && edgeY) want = GREEN;
-            else if (y == 0 || x == 0) want = topLeftRim;
-            else if (y == 5 || x == 5) want = bottomRightRim;
+            if (edgeX && edgeY)
+                want = GREEN;
+            else if (y == 0 || x == 0)
+                want = topLeftRim;
+            else if (y == 5 || x == 5)
+                want = bottomRightRim;
             EXPECT_EQ(b.at(x, y), want) << "pixel " << x << "," << y << " is " << describe(b.at(x, y));
         }
     }
@@ -36,12 +39,13 @@ void expectButton(const Bitmap& b, Rgb topLeftRim, Rgb bottomRightRim, Rgb body)
 
 TEST(MarkerPictures, AreRaisedButtonsInTheirColours) {
     const std::pair<const char*, Rgb> markers[] = {
-        {"cityred", DARK_RED}, {"cityblue", BLUE}, {"citypurp", PURPLE},
+        {"cityred", DARK_RED}, {"cityblue", BLUE},   {"citypurp", PURPLE},
         {"citylblu", CYAN},    {"cityyell", YELLOW}, {"citygray", GRAY},
     };
     for (const auto& [name, body] : markers) {
         SCOPED_TRACE(name);
-        expectButton(readBitmap(sourceDir() / "resources" / (std::string(name) + ".bmp")), WHITE, BLACK, body);
+        expectButton(readBitmap(sourceDir() / "resources" / (std::string(name) + ".bmp")), WHITE, BLACK,
+                     body);
         EXPECT_EQ(loadWithQt(std::string(name) + ".bmp").size(), QSize(6, 6));
     }
 }
@@ -54,7 +58,8 @@ TEST(MarkerPictures, BrushPatternIsAllDarkGreen) {
     const auto b = readBitmap(sourceDir() / "resources/dgrnbsh.bmp");
     ASSERT_EQ(b.width, 8);
     ASSERT_EQ(b.height, 8);
-    for (const auto& p : b.pixels) EXPECT_EQ(p, DARK_GREEN);
+    for (const auto& p : b.pixels)
+        EXPECT_EQ(p, DARK_GREEN);
 }
 
 TEST(AboutLogo, IsA234By168SixteenColourPictureOfTheMap) {
@@ -63,8 +68,8 @@ TEST(AboutLogo, IsA234By168SixteenColourPictureOfTheMap) {
     EXPECT_EQ(b.height, 168);
     EXPECT_EQ(b.bitCount, 4);
     const auto count = [&](Rgb c) { return std::count(b.pixels.begin(), b.pixels.end(), c); };
-    EXPECT_GT(count(GREEN), 5000);  // the states of the miniature map
-    EXPECT_GT(count(BLUE), 50);     // its lakes
+    EXPECT_GT(count(GREEN), 5000); // the states of the miniature map
+    EXPECT_GT(count(BLUE), 50);    // its lakes
     EXPECT_EQ(loadWithQt("about.bmp").size(), QSize(234, 168));
 }
 
@@ -73,32 +78,36 @@ std::vector<uint8_t> readBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-unsigned word(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
+unsigned word(const std::vector<uint8_t>& b, size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8);
+}
 
 TEST(PlacementCursor, IsA32By32CrosshairWithItsHotSpotAt14And14) {
     const auto b = readBytes("placecur.cur");
     ASSERT_GE(b.size(), 22u + 40u + 8u + 256u);
     EXPECT_EQ(word(b, 0), 0u);
-    EXPECT_EQ(word(b, 2), 2u);  // a cursor file
-    EXPECT_EQ(word(b, 4), 1u);  // one image
+    EXPECT_EQ(word(b, 2), 2u); // a cursor file
+    EXPECT_EQ(word(b, 4), 1u); // one image
     EXPECT_EQ(b[6], 32);
     EXPECT_EQ(b[7], 32);
-    EXPECT_EQ(word(b, 10), 14u);  // hot spot x
-    EXPECT_EQ(word(b, 12), 14u);  // hot spot y
+    EXPECT_EQ(word(b, 10), 14u); // hot spot x
+    EXPECT_EQ(word(b, 12), 14u); // hot spot y
     // The image: a 1-bit bitmap of double height, colour bits then the transparency mask, rows
     // bottom-up, 4 bytes each.
     const size_t imageAt = word(b, 18) | (word(b, 20) << 16);
     ASSERT_EQ(word(b, imageAt + 14), 1u);
     const size_t xorAt = imageAt + 40 + 8;
     const size_t andAt = xorAt + 128;
-    const auto bit = [&](size_t at, int x, int y) { return (b.at(at + size_t(31 - y) * 4 + size_t(x / 8)) >> (7 - x % 8)) & 1; };
+    const auto bit = [&](size_t at, int x, int y) {
+        return (b.at(at + size_t(31 - y) * 4 + size_t(x / 8)) >> (7 - x % 8)) & 1;
+    };
     const auto opaqueBlack = [&](int x, int y) { return bit(andAt, x, y) == 0 && bit(xorAt, x, y) == 0; };
     EXPECT_TRUE(opaqueBlack(14, 14));
     EXPECT_TRUE(opaqueBlack(14, 4));
     EXPECT_TRUE(opaqueBlack(24, 14));
-    EXPECT_EQ(bit(andAt, 0, 0), 1);    // transparent corners
+    EXPECT_EQ(bit(andAt, 0, 0), 1); // transparent corners
     EXPECT_EQ(bit(andAt, 31, 31), 1);
-    EXPECT_EQ(bit(andAt, 20, 20), 1);  // off the lines
+    EXPECT_EQ(bit(andAt, 20, 20), 1); // off the lines
     QImageReader reader(QString::fromStdString((sourceDir() / "resources/placecur.cur").string()));
     const QImage image = reader.read();
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
@@ -119,4 +128,4 @@ TEST(Icon, IsA32By32IconTheLoaderReads) {
     EXPECT_EQ(image.size(), QSize(32, 32));
 }
 
-}  // namespace
+} // namespace
