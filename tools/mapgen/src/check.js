@@ -2,7 +2,7 @@
 // generator with the list of faults.
 import { MAP_WIDTH as W, MAP_HEIGHT as H } from "./projections.js";
 import { NONE } from "./map.js";
-import { greenParts, nearestPart, seedFits, MARKER } from "./cities.js";
+import { greenParts, seedFits, MARKER } from "./cities.js";
 import { DC_STATENO } from "./gazetteer.js";
 import { C } from "./palette.js";
 
@@ -81,5 +81,3 @@ export function checkOutput({ states, placed, map }) {
   checkExtraSeeds(map, part, placed, faults);
   if (faults.length) throw new Error(`the generated output fails its checks:\n  ${faults.join("\n  ")}`);
 }
-
-export { nearestPart };
