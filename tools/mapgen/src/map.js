@@ -134,6 +134,21 @@ function drawInsetFrames(pixels) {
   }
 }
 
+// Single water pixels left inland where the country and state shapes of the two sources disagree
+// along a land border become the neighbouring land.
+function fillInlandSpecks(pixels, labels) {
+  const specks = [];
+  for (let y = 1; y < H - 1; y++) {
+    for (let x = 1; x < W - 1; x++) {
+      const i = y * W + x;
+      if (pixels[i] !== C.cyan || labels[i] !== NONE) continue;
+      const around = [pixels[i - 1], pixels[i + 1], pixels[i - W], pixels[i + W]];
+      if (!around.includes(C.cyan) && around.includes(C.yellow)) specks.push(i);
+    }
+  }
+  for (const i of specks) pixels[i] = C.yellow;
+}
+
 // Returns { pixels: palette index per pixel, labels: state number per pixel or NONE }.
 export function buildMap(states) {
   const statenoByName = new Map(states.map((s) => [s.state, s.stateno]));
@@ -144,5 +159,6 @@ export function buildMap(states) {
   for (let i = 0; i < W * H; i++) {
     if (labels[i] !== NONE) pixels[i] = black[i] ? C.black : C.green;
   }
+  fillInlandSpecks(pixels, labels);
   return { pixels, labels, black };
 }
