@@ -1,0 +1,37 @@
+// The help viewer window: one book's pages in a text browser, with Contents and Back buttons.
+// Internal to the help library.
+#pragma once
+
+#include "platform/help/HelpBooks.h"
+
+#include <QWidget>
+
+class QTextBrowser;
+class QPushButton;
+
+namespace platform::help {
+
+class HelpViewer : public QWidget {
+public:
+    explicit HelpViewer(HelpBook book);
+
+    void showContents();
+    // Shows the keyword's topic; an unknown keyword shows the list of the book's keywords.
+    void showKeyword(const QString& keyword);
+    // A page of its own saying that the help file cannot be found.
+    void showMissingBook(const QString& helpFile);
+    QString currentPage() const { return page_; }
+    bool hasBook() const { return !book_.contents.isEmpty(); }
+
+private:
+    void showPage(const QString& path);
+    void showKeywordList(const QString& unknownKeyword);
+    void bringToFront();
+
+    HelpBook book_;
+    QTextBrowser* browser_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QString page_;
+};
+
+} // namespace platform::help
