@@ -45,28 +45,46 @@ struct MapPaint {
         return best;
     }
 
-    void paint() {
+    // What one repaint of the whole window does, with or without each of its two parts.
+    void paint(bool blit, bool fill) {
         const HDC dc = platform::gdi::createSurfaceDC(surface, QRegion(surface.rect()));
-        const HDC memory = CreateCompatibleDC(dc);
-        SelectObject(memory, map);
-        BitBlt(dc, 0, 0, 640, 400, memory, 0, 0, SRCCOPY);
-        DeleteDC(memory);
-        SelectObject(dc, brush);
-        FloodFill(dc, seed.x(), seed.y(), RGB(0, 0, 0));
+        if (blit) {
+            const HDC memory = CreateCompatibleDC(dc);
+            SelectObject(memory, map);
+            BitBlt(dc, 0, 0, 640, 400, memory, 0, 0, SRCCOPY);
+            DeleteDC(memory);
+        }
+        if (fill) {
+            SelectObject(dc, brush);
+            FloodFill(dc, seed.x(), seed.y(), RGB(0, 0, 0));
+        }
         benchmark::DoNotOptimize(platform::gdi::releaseSurfaceDC(dc));
     }
 };
 
-void BM_MapBlitAndStateFill(benchmark::State& state) {
+void runPaint(benchmark::State& state, bool blit, bool fill) {
     MapPaint map;
     if (!map.map || !map.brush) {
         state.SkipWithError("the map pictures are not among the resources");
         return;
     }
+    map.paint(true, false); // the fill needs the map on the surface
     for (auto _ : state)
-        map.paint();
+        map.paint(blit, fill);
+    map.paint(true, true);
+    int filled = 0; // dark-green pixels after one full paint: the size of the state filled
+    for (int y = 0; y < map.surface.height(); ++y)
+        for (int x = 0; x < map.surface.width(); ++x)
+            filled += map.surface.pixel(x, y) == qRgb(0, 128, 0);
+    state.counters["state_pixels"] = filled;
 }
+
+void BM_MapBlitAndStateFill(benchmark::State& state) { runPaint(state, true, true); }
+void BM_MapBlit(benchmark::State& state) { runPaint(state, true, false); }
+void BM_StateFill(benchmark::State& state) { runPaint(state, false, true); }
 BENCHMARK(BM_MapBlitAndStateFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateFill)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/gdi/ObjectTable.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform::gdi {
@@ -80,13 +81,9 @@ namespace {
 class FillMask {
 public:
     FillMask(const QRect& bounds, const QRegion& clip) : bounds_(bounds), cells_(std::size_t(bounds.width()) * std::size_t(bounds.height()), 0) {
-        for (const QRect& r : clip.intersected(bounds)) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                std::uint8_t* row = rowAt(y);
-                for (int x = r.left(); x <= r.right(); ++x)
-                    row[x - bounds_.left()] = kOpen;
-            }
-        }
+        for (const QRect& r : clip.intersected(bounds))
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memset(rowAt(y) + (r.left() - bounds_.left()), kOpen, static_cast<std::size_t>(r.width()));
     }
     static constexpr std::uint8_t kOpen = 1;
     static constexpr std::uint8_t kFilled = 2;
