@@ -30,7 +30,9 @@ constexpr std::size_t kClassNameBytes = 64;
 constexpr std::size_t kTitleBytes = 256;
 constexpr std::size_t kAtomNameBytes = 64;
 
-// Block payloads come in power-of-two classes from 16 bytes up.
+// A block is served from the free list of its size class (payloads of 16 << class bytes up); the heap
+// grows by blocks of exactly a class's size, and larger free blocks are split. Free neighbours are
+// merged when the heap runs out.
 constexpr std::size_t kSizeClasses = 24;
 constexpr std::uint32_t kSmallestPayload = 16;
 
@@ -77,7 +79,7 @@ struct AtomEntry {
 
 // Precedes every block of the heap; blocks lie end to end from heapBegin to heapBump.
 struct BlockHeader {
-    std::uint32_t sizeClass;
+    std::uint32_t payload; // bytes after the header, a multiple of 16
     HGLOBAL handle;
     std::uint8_t used;
     std::uint8_t reserved;
@@ -96,7 +98,7 @@ struct Header {
     std::uint32_t heapBegin;
     std::uint32_t heapEnd;
     std::uint32_t heapBump;
-    std::uint32_t freeHead[kSizeClasses];
+    std::uint32_t freeHead[kSizeClasses]; // by the largest class a free block's payload holds
     std::uint64_t serial;
     HandleEntry handles[kHandleCount];
     ProgramEntry programs[kMaxPrograms];

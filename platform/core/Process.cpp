@@ -65,6 +65,10 @@ HINSTANCE join(const std::string& moduleName) {
     }
     auto p = std::make_unique<Process>();
     p->module = moduleName.substr(0, arena::kModuleNameBytes - 1);
+    if (const char* fdText = std::getenv("ORBIS_READY_FD")) {
+        // The descriptor that tells our starter we are ready must not reach programs we start.
+        fcntl(std::atoi(fdText), F_SETFD, FD_CLOEXEC);
+    }
     p->arena = std::make_unique<arena::Arena>(platform::sessionDirectory());
     const std::string socketName = openChannel(*p);
     {
@@ -91,6 +95,7 @@ HINSTANCE join(const std::string& moduleName) {
         tables::copyField(entry.socketName, sizeof entry.socketName, socketName.c_str());
         p->instance = instance;
         p->arena->setHolder(instance);
+        setChannelInstance(*p);
         p->previous = previousOf(*p, *h, p->module);
     }
     slot() = std::move(p);

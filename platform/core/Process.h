@@ -6,7 +6,9 @@
 #include "platform/core/Arena.h"
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -55,6 +57,12 @@ struct Process {
 
     LoopHooks loop;
     WindowHooks windowHooks;
+
+    // watchInstance: callbacks by instance, and the watched programs judged ended but not yet told.
+    std::map<HINSTANCE, std::vector<std::function<void()>>> watchers;
+    std::set<HINSTANCE> ended;
+    // Peers whose connection closed: judged again at the next turn of the loop.
+    std::set<HINSTANCE> suspects;
 };
 
 // The process's state, joining the session on first use (module name from the program's file name).

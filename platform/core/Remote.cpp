@@ -1,46 +1,261 @@
-// Messages between programs: not carried yet; another program's windows are seen but not reached.
+// Messages between programs and their liveness. A send writes a Send frame on the connection to the
+// window's program and waits for the Reply, serving meanwhile only messages sent to this program
+// (posted ones are queued for later); the peer's end is seen as its connection closing or its socket
+// refusing, never by its process id.
 #include "platform/core/Remote.h"
 
+#include "platform/core/Channel.h"
+#include "platform/core/Session.h"
 #include "platform/core/Tables.h"
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::detail {
 
-class Channel {};
 Process::Process() = default;
 Process::~Process() = default;
 
-std::string openChannel(Process& p) { return "p" + std::to_string(getpid()) + ".sock"; (void)p; }
-void closeChannel(Process&) {}
+namespace {
 
-std::optional<LRESULT> sendRemote(Process&, HINSTANCE, HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
-bool postRemote(Process&, HINSTANCE, HWND, UINT, WPARAM, LPARAM) { return false; }
+void noteEnded(Process& p, HINSTANCE instance) {
+    if (p.watchers.contains(instance)) {
+        p.ended.insert(instance);
+    }
+}
 
-bool aliveLocked(Process&, arena::Header& h, HINSTANCE instance) { return tables::program(h, instance) != nullptr; }
+void runPendingSends(Process& p) {
+    Channel& ch = *p.channel;
+    while (!ch.sends().empty()) {
+        Channel::PendingSend s = ch.sends().front();
+        ch.sends().pop_front();
+        LocalWindow* w = localWindow(s.frame.hwnd);
+        if (w == nullptr) {
+            ch.reply(s.connection, s.frame, kNoWindow, 0);
+            continue;
+        }
+        HINSTANCE outer = p.sender;
+        p.sender = s.frame.sender;
+        LRESULT result = w->proc(s.frame.hwnd, s.frame.msg, s.frame.wParam, static_cast<LPARAM>(s.frame.lParam));
+        p.sender = outer;
+        ch.reply(s.connection, s.frame, kAnswered, static_cast<std::int64_t>(result));
+    }
+}
 
-void serveIncoming(Process&) {}
+bool reach(Process& p, HINSTANCE owner) {
+    arena::Locked h(*p.arena);
+    return aliveLocked(p, *h, owner);
+}
 
-void waitIncoming(Process& p, int timeoutMs) {
-    if (p.loop.wait) {
-        p.loop.wait({}, timeoutMs);
+// Writes the frame; a cached connection to a program that has just ended is dropped and the program
+// judged again once.
+bool deliver(Process& p, HINSTANCE owner, const Frame& f, std::int64_t deadline) {
+    if (!reach(p, owner)) {
+        return false;
+    }
+    if (p.channel->write(owner, f, deadline)) {
+        return true;
+    }
+    p.channel->drop(owner);
+    return reach(p, owner) && p.channel->write(owner, f, deadline);
+}
+
+void pollFor(std::vector<int> fds, int timeoutMs) {
+    std::vector<pollfd> pfds;
+    for (int fd : fds) {
+        pfds.push_back(pollfd{fd, POLLIN, 0});
+    }
+    poll(pfds.data(), pfds.size(), timeoutMs);
+}
+
+std::set<HINSTANCE> watched(const Process& p) {
+    std::set<HINSTANCE> out;
+    for (auto& [instance, callbacks] : p.watchers) {
+        out.insert(instance);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string openChannel(Process& p) {
+    struct sigaction old {};
+    sigaction(SIGPIPE, nullptr, &old);
+    if (old.sa_handler == SIG_DFL) {
+        signal(SIGPIPE, SIG_IGN); // a dead peer must not end this program
+    }
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::string name = "p" + std::to_string(getpid()) + "-" + std::to_string(ts.tv_nsec % 1000000) + ".sock";
+    p.channel = std::make_unique<Channel>(sessionDirectory(), name);
+    Channel& ch = *p.channel;
+    ch.onPost = [&p](const Frame& f) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        p.posted.push_back(MSG{f.hwnd, f.msg, f.wParam, static_cast<LPARAM>(f.lParam),
+                               static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000), {0, 0}});
+    };
+    ch.onClosed = [&p](HINSTANCE peer) { p.suspects.insert(peer); };
+    return name;
+}
+
+void setChannelInstance(Process& p) { p.channel->setSelf(p.instance); }
+
+void closeChannel(Process& p) { p.channel.reset(); }
+
+bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
+    if (instance == p.instance) {
+        return true;
+    }
+    arena::ProgramEntry* entry = tables::program(h, instance);
+    if (entry == nullptr) {
+        noteEnded(p, instance);
+        return false;
+    }
+    if (p.channel == nullptr) {
+        return true;
+    }
+    if (p.channel->connectedTo(instance)) {
+        return true;
+    }
+    if (p.channel->connect(instance, entry->socketName) != Channel::Reach::Refused) {
+        return true;
+    }
+    tables::reapProgram(h, instance);
+    noteEnded(p, instance);
+    return false;
+}
+
+std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam,
+                                  LPARAM lParam) {
+    if (p.channel == nullptr) {
+        return std::nullopt;
+    }
+    Channel& ch = *p.channel;
+    const std::int64_t deadline = nowMs() + sendTimeoutMs();
+    Frame f{};
+    f.kind = FrameKind::Send;
+    f.seq = ch.nextSeq();
+    f.hwnd = wnd;
+    f.msg = msg;
+    f.wParam = wParam;
+    f.sender = p.instance;
+    f.lParam = static_cast<std::int64_t>(lParam);
+    ch.expect(f.seq);
+    if (!deliver(p, owner, f, deadline)) {
+        ch.forget(f.seq);
+        return std::nullopt;
+    }
+    const int fd = ch.outgoingFd(owner);
+    for (;;) {
+        ch.pump();
+        if (std::optional<Frame> r = ch.take(f.seq)) {
+            ch.forget(f.seq);
+            if (r->status != kAnswered) {
+                return std::nullopt;
+            }
+            return static_cast<LRESULT>(r->result);
+        }
+        if (ch.outgoingFd(owner) != fd) {
+            ch.forget(f.seq); // the connection closed: the program ended during the call
+            return std::nullopt;
+        }
+        if (!ch.sends().empty()) {
+            runPendingSends(p);
+            continue;
+        }
+        std::int64_t left = deadline - nowMs();
+        if (left <= 0) {
+            ch.forget(f.seq);
+            return std::nullopt;
+        }
+        std::vector<int> fds = ch.descriptors({});
+        fds.push_back(fd);
+        pollFor(fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+    }
+}
+
+bool postRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (p.channel == nullptr) {
+        return false;
+    }
+    Frame f{};
+    f.kind = FrameKind::Post;
+    f.hwnd = wnd;
+    f.msg = msg;
+    f.wParam = wParam;
+    f.sender = p.instance;
+    f.lParam = static_cast<std::int64_t>(lParam);
+    return deliver(p, owner, f, nowMs() + sendTimeoutMs());
+}
+
+void serveIncoming(Process& p) {
+    if (p.channel == nullptr) {
         return;
     }
-    poll(nullptr, 0, timeoutMs < 0 ? 100 : timeoutMs);
+    p.channel->pump();
+    runPendingSends(p);
+    if (!p.suspects.empty()) {
+        std::set<HINSTANCE> suspects = std::exchange(p.suspects, {});
+        arena::Locked h(*p.arena);
+        for (HINSTANCE peer : suspects) {
+            aliveLocked(p, *h, peer);
+        }
+    }
+    while (!p.ended.empty()) {
+        HINSTANCE instance = *p.ended.begin();
+        p.ended.erase(p.ended.begin());
+        auto it = p.watchers.find(instance);
+        if (it == p.watchers.end()) {
+            continue;
+        }
+        std::vector<std::function<void()>> callbacks = std::move(it->second);
+        p.watchers.erase(it);
+        for (auto& callback : callbacks) {
+            callback();
+        }
+    }
+}
+
+void waitIncoming(Process& p, int timeoutMs) {
+    if (!p.ended.empty() || !p.suspects.empty()) {
+        timeoutMs = 0; // news for watchers waits to be told at the next turn
+    }
+    std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
+    if (p.loop.wait) {
+        p.loop.wait(fds, timeoutMs);
+        return;
+    }
+    pollFor(fds, timeoutMs);
 }
 
 } // namespace platform::detail
 
 namespace platform {
+
 bool isInstanceRunning(HINSTANCE instance) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    return instance == p.instance || detail::aliveLocked(p, *h, instance);
+    return instance != 0 && detail::aliveLocked(p, *h, instance);
 }
-std::vector<int> loopDescriptors() { return {}; }
-void watchInstance(HINSTANCE, std::function<void()>) {}
-int startTimeoutMs() { return 8000; }
-} // namespace platform
 
-HINSTANCE LoadModule(LPCSTR, LPVOID) { return 2; }
+std::vector<int> loopDescriptors() {
+    auto& p = detail::process();
+    return p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(detail::watched(p));
+}
+
+void watchInstance(HINSTANCE instance, std::function<void()> ended) {
+    auto& p = detail::process();
+    if (instance == p.instance || !ended) {
+        return;
+    }
+    p.watchers[instance].push_back(std::move(ended));
+    arena::Locked h(*p.arena);
+    detail::aliveLocked(p, *h, instance);
+}
+
+} // namespace platform

@@ -13,6 +13,8 @@ namespace platform::detail {
 // listed there can be reached). Gives its file name inside the session directory.
 std::string openChannel(Process& p);
 void closeChannel(Process& p);
+// Tells the channel the instance this program joined as (its connections introduce it by that).
+void setChannelInstance(Process& p);
 
 // A send to a window of another program; nullopt when the program is gone, ends meanwhile or does not
 // answer within sendTimeoutMs().

@@ -53,10 +53,13 @@ HandleEntry* entry(Header& h, WORD handle, HandleKind kind) {
 
 namespace {
 
+constexpr std::uint32_t kHeaderBytes = static_cast<std::uint32_t>(sizeof(BlockHeader));
+
 BlockHeader* blockAt(Header& h, std::uint32_t offset) {
     return reinterpret_cast<BlockHeader*>(reinterpret_cast<std::byte*>(&h) + offset);
 }
 
+// The smallest class whose payload holds the bytes.
 std::optional<std::uint32_t> classFor(std::uint64_t bytes) {
     for (std::uint32_t c = 0; c < arena::kSizeClasses; ++c) {
         if (payloadBytes(c) >= bytes) {
@@ -66,37 +69,113 @@ std::optional<std::uint32_t> classFor(std::uint64_t bytes) {
     return std::nullopt;
 }
 
-// A block of the class (or, when the heap is used up, of a larger class): its header offset.
-std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
-    if (std::uint32_t head = h.freeHead[sizeClass]; head != 0) {
-        h.freeHead[sizeClass] = blockAt(h, head)->nextFree;
-        return head;
+// The list of a free block: the largest class its payload holds.
+std::uint32_t listFor(std::uint32_t payload) {
+    std::uint32_t c = 0;
+    while (c + 1 < arena::kSizeClasses && payloadBytes(c + 1) <= payload) {
+        ++c;
     }
-    std::uint64_t need = sizeof(BlockHeader) + payloadBytes(sizeClass);
-    if (h.heapBump + need <= h.heapEnd) {
-        std::uint32_t offset = h.heapBump;
-        BlockHeader* b = blockAt(h, offset);
-        *b = BlockHeader{sizeClass, 0, 0, 0, 0, 0};
-        // The header is written before the heap grows over it, so a walk of the heap never meets an
-        // unwritten header.
-        h.heapBump = static_cast<std::uint32_t>(h.heapBump + need);
-        return offset;
-    }
-    for (std::uint32_t c = sizeClass + 1; c < arena::kSizeClasses; ++c) {
-        if (std::uint32_t head = h.freeHead[c]; head != 0) {
-            h.freeHead[c] = blockAt(h, head)->nextFree;
-            return head;
-        }
-    }
-    return std::nullopt;
+    return c;
 }
 
 void pushFree(Header& h, std::uint32_t offset) {
     BlockHeader* b = blockAt(h, offset);
     b->used = 0;
     b->handle = 0;
-    b->nextFree = h.freeHead[b->sizeClass];
-    h.freeHead[b->sizeClass] = offset;
+    std::uint32_t list = listFor(b->payload);
+    b->nextFree = h.freeHead[list];
+    h.freeHead[list] = offset;
+}
+
+std::uint32_t popFree(Header& h, std::uint32_t list) {
+    std::uint32_t head = h.freeHead[list];
+    if (head != 0) {
+        h.freeHead[list] = blockAt(h, head)->nextFree;
+    }
+    return head;
+}
+
+// Cuts the block down to the payload, the rest becoming a free block. The rest's header is written
+// before the block shrinks, so a walk of the heap meets a complete header wherever it steps.
+void split(Header& h, std::uint32_t offset, std::uint32_t payload) {
+    BlockHeader* b = blockAt(h, offset);
+    if (b->payload < payload + kHeaderBytes + arena::kSmallestPayload) {
+        return;
+    }
+    std::uint32_t rest = offset + kHeaderBytes + payload;
+    *blockAt(h, rest) = BlockHeader{b->payload - payload - kHeaderBytes, 0, 0, 0, 0, 0};
+    b->payload = payload;
+    pushFree(h, rest);
+}
+
+// Walks the heap's blocks end to end, keeping those inUse names, merging runs of the others into one
+// free block each, and lowering the heap's end over a free run at its top. The free lists are rebuilt.
+// A header that cannot be right ends the heap there.
+template <typename InUse> void compact(Header& h, InUse inUse) {
+    for (auto& head : h.freeHead) {
+        head = 0;
+    }
+    std::uint32_t offset = h.heapBegin;
+    std::uint32_t run = 0; // start of the current run of free blocks, 0 = none
+    while (offset + kHeaderBytes <= h.heapBump) {
+        BlockHeader* b = blockAt(h, offset);
+        std::uint64_t span = std::uint64_t{kHeaderBytes} + b->payload;
+        if (b->payload == 0 || b->payload % arena::kSmallestPayload != 0 || offset + span > h.heapBump) {
+            break;
+        }
+        if (inUse(*b, offset + kHeaderBytes)) {
+            b->used = 1;
+            b->nextFree = 0;
+            if (run != 0) {
+                pushFree(h, run);
+                run = 0;
+            }
+        } else if (run == 0) {
+            b->used = 0;
+            b->handle = 0;
+            run = offset;
+        } else {
+            blockAt(h, run)->payload += static_cast<std::uint32_t>(span);
+        }
+        offset = static_cast<std::uint32_t>(offset + span);
+    }
+    h.heapBump = run != 0 ? run : offset;
+}
+
+bool namedByItsHandle(Header& h, const BlockHeader& b, std::uint32_t payloadOffset) {
+    if (b.used == 0) {
+        return false;
+    }
+    HandleEntry* e = entry(h, b.handle, HandleKind::Memory);
+    return e != nullptr && e->ref == payloadOffset && e->size <= b.payload;
+}
+
+// A block of the class: from its list, from the top of the heap, or cut from a larger free block.
+std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
+    const std::uint32_t payload = payloadBytes(sizeClass);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (std::uint32_t offset = popFree(h, sizeClass); offset != 0) {
+            split(h, offset, payload);
+            return offset;
+        }
+        if (std::uint64_t{h.heapBump} + kHeaderBytes + payload <= h.heapEnd) {
+            std::uint32_t offset = h.heapBump;
+            *blockAt(h, offset) = BlockHeader{payload, 0, 0, 0, 0, 0};
+            h.heapBump = offset + kHeaderBytes + payload;
+            return offset;
+        }
+        for (std::uint32_t c = sizeClass + 1; c < arena::kSizeClasses; ++c) {
+            if (std::uint32_t offset = popFree(h, c); offset != 0) {
+                split(h, offset, payload);
+                return offset;
+            }
+        }
+        if (attempt == 0) {
+            // The heap is used up: merge free neighbours and look again.
+            compact(h, [&h](const BlockHeader& b, std::uint32_t at) { return namedByItsHandle(h, b, at); });
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -115,7 +194,7 @@ HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner) 
     if (!offset) {
         return 0;
     }
-    std::uint32_t payload = *offset + static_cast<std::uint32_t>(sizeof(BlockHeader));
+    std::uint32_t payload = *offset + kHeaderBytes;
     WORD handle = allocHandle(h, HandleKind::Memory, owner, payload);
     if (handle == 0) {
         pushFree(h, *offset);
@@ -141,7 +220,7 @@ bool freeBlock(Header& h, HGLOBAL mem) {
     if (e == nullptr) {
         return false;
     }
-    std::uint32_t offset = e->ref - static_cast<std::uint32_t>(sizeof(BlockHeader));
+    std::uint32_t offset = e->ref - kHeaderBytes;
     freeHandle(h, mem);
     pushFree(h, offset);
     return true;
@@ -241,12 +320,11 @@ bool handleAgrees(Header& h, std::uint32_t i) {
     case HandleKind::Free:
         return true;
     case HandleKind::Memory: {
-        if (e.ref < h.heapBegin + sizeof(BlockHeader) || e.ref >= h.heapBump) {
+        if (e.ref < h.heapBegin + kHeaderBytes || e.ref >= h.heapBump) {
             return false;
         }
-        BlockHeader* b = blockAt(h, e.ref - static_cast<std::uint32_t>(sizeof(BlockHeader)));
-        return b->used != 0 && b->handle == i && b->sizeClass < arena::kSizeClasses &&
-               e.size <= payloadBytes(b->sizeClass);
+        BlockHeader* b = blockAt(h, e.ref - kHeaderBytes);
+        return b->used != 0 && b->handle == i && e.size <= b->payload;
     }
     case HandleKind::Window:
         return e.ref < arena::kMaxWindows && h.windows[e.ref].used != 0 && h.windows[e.ref].hwnd == i;
@@ -255,33 +333,6 @@ bool handleAgrees(Header& h, std::uint32_t i) {
                h.programs[e.ref].instance == i;
     }
     return false;
-}
-
-// Walks the heap's blocks end to end; a block is in use only when a memory handle names it. The walk
-// stops at the first header that cannot be right, and the heap ends there.
-void rebuildHeap(Header& h) {
-    for (auto& head : h.freeHead) {
-        head = 0;
-    }
-    std::uint32_t offset = h.heapBegin;
-    while (offset + sizeof(BlockHeader) <= h.heapBump) {
-        BlockHeader* b = blockAt(h, offset);
-        std::uint64_t span = b->sizeClass < arena::kSizeClasses
-                                 ? sizeof(BlockHeader) + std::uint64_t{payloadBytes(b->sizeClass)}
-                                 : 0;
-        if (span == 0 || offset + span > h.heapBump) {
-            h.heapBump = offset;
-            break;
-        }
-        std::uint32_t payload = offset + static_cast<std::uint32_t>(sizeof(BlockHeader));
-        HandleEntry* e = b->used != 0 ? entry(h, b->handle, HandleKind::Memory) : nullptr;
-        if (e == nullptr || e->ref != payload) {
-            pushFree(h, offset);
-        } else {
-            b->nextFree = 0;
-        }
-        offset = static_cast<std::uint32_t>(offset + span);
-    }
 }
 
 } // namespace
@@ -305,8 +356,8 @@ void repair(Header& h) {
             p = arena::ProgramEntry{};
         }
     }
-    rebuildHeap(h);
-    // Blocks whose handle survived but whose header was lost in the walk are dropped too.
+    compact(h, [&h](const BlockHeader& b, std::uint32_t at) { return namedByItsHandle(h, b, at); });
+    // A handle whose block fell outside the walked heap names nothing now.
     for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
         if (h.handles[i].kind == HandleKind::Memory && !handleAgrees(h, i)) {
             h.handles[i] = HandleEntry{};

@@ -146,8 +146,15 @@ TEST(GlobalMemory, UsedUpArenaRefusesThenServesAgainAfterFrees) {
     EXPECT_NE(again, 0);
     HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE, 911);
     EXPECT_NE(small, 0) << "a used-up heap serves a small block from a freed larger one";
+    // Freed neighbours merge: a block larger than any freed one is served again.
+    HGLOBAL large = GlobalAlloc(GMEM_MOVEABLE, DWORD{4} << 20);
+    EXPECT_NE(large, 0);
     GlobalFree(again);
     GlobalFree(small);
+    GlobalFree(large);
+    HGLOBAL whole = GlobalAlloc(GMEM_MOVEABLE, DWORD{8} << 20);
+    EXPECT_NE(whole, 0) << "all freed, the heap holds its largest block again";
+    GlobalFree(whole);
 }
 
 TEST(GlobalMemory, LockCountsNest) {

@@ -1,0 +1,88 @@
+// This program's message socket and its connections to and from other programs.
+#pragma once
+
+#include "platform/core/Frame.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::detail {
+
+class Channel {
+public:
+    // Makes and listens on <dir>/<name>; throws SessionError when it cannot.
+    Channel(const std::string& dir, const std::string& name);
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setSelf(HINSTANCE self) { self_ = self; }
+
+    // A connection to the program listening on that socket name, made when there is none.
+    enum class Reach { Connected, Refused, Busy };
+    Reach connect(HINSTANCE peer, const std::string& socketName);
+    // Whether the connection to the peer is open and not hung up (no connection: false).
+    bool connectedTo(HINSTANCE peer);
+    void drop(HINSTANCE peer);
+    // Writes a frame to the peer's connection, waiting for room until the deadline (monotonic ms).
+    bool write(HINSTANCE peer, const Frame& f, std::int64_t deadlineMs);
+
+    // Reads everything that has arrived, without blocking. Sent messages wait in sends(), posted
+    // ones go to onPost, replies are kept for take(); closed connections are reported to onClosed.
+    void pump();
+    std::function<void(const Frame&)> onPost;
+    std::function<void(HINSTANCE peer)> onClosed;
+
+    struct PendingSend {
+        std::uint64_t connection;
+        Frame frame;
+    };
+    std::deque<PendingSend>& sends() { return sends_; }
+    void reply(std::uint64_t connection, const Frame& send, std::uint32_t status, std::int64_t result);
+
+    std::uint32_t nextSeq() { return ++seq_; }
+    // The reply with that sequence number, once it has arrived (forgotten when taken).
+    std::optional<Frame> take(std::uint32_t seq);
+    void expect(std::uint32_t seq) { expected_.insert(seq); }
+    void forget(std::uint32_t seq);
+
+    // Descriptors to wait on: the socket, the connections from others, and the connections to the
+    // peers given (whose hang-up must wake the loop).
+    std::vector<int> descriptors(const std::set<HINSTANCE>& watched) const;
+    // The connection to the peer, -1 when none.
+    int outgoingFd(HINSTANCE peer) const;
+
+private:
+    struct Incoming {
+        std::uint64_t id;
+        int fd;
+        HINSTANCE peer;
+    };
+    void acceptAll();
+    bool readIncoming(Incoming& in);
+    bool readOutgoing(HINSTANCE peer, int fd);
+
+    std::string name_;
+    std::string path_;
+    int listenFd_ = -1;
+    HINSTANCE self_ = 0;
+    std::uint64_t nextConnection_ = 1;
+    std::vector<Incoming> incoming_;
+    std::map<HINSTANCE, int> outgoing_;
+    std::deque<PendingSend> sends_;
+    std::map<std::uint32_t, Frame> replies_;
+    std::set<std::uint32_t> expected_;
+    std::uint32_t seq_ = 0;
+};
+
+// Milliseconds of the monotonic clock.
+std::int64_t nowMs();
+
+} // namespace platform::detail

@@ -1,0 +1,32 @@
+// The frames on the message sockets. A program connects to another's socket once, says who it is
+// (Hello), and then sends it Send and Post frames on that connection; the answer to a Send comes
+// back on the same connection as a Reply with the Send's sequence number.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstdint>
+
+namespace platform::detail {
+
+enum class FrameKind : std::uint32_t { Hello = 1, Send = 2, Post = 3, Reply = 4 };
+
+// Reply status: the window answered, or the handle names no window of the program.
+constexpr std::uint32_t kAnswered = 0;
+constexpr std::uint32_t kNoWindow = 1;
+
+struct Frame {
+    FrameKind kind;
+    std::uint32_t seq;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    HINSTANCE sender;
+    std::uint32_t status;
+    std::uint32_t reserved;
+    std::int64_t lParam;
+    std::int64_t result;
+};
+static_assert(sizeof(Frame) == 40);
+
+} // namespace platform::detail
