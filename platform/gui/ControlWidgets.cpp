@@ -1,0 +1,94 @@
+#include "platform/gui/ControlWidgets.h"
+
+#include "platform/gui/Gui.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace platform::gui {
+
+LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+bool LineEdit::fits() const {
+    QMargins margins = textMargins();
+    int room = contentsRect().width() - margins.left() - margins.right() - 4;
+    return fontMetrics().horizontalAdvance(text()) <= room;
+}
+
+template <class Edit> void LineEdit::editKeepingFit(Edit edit) {
+    QString before = text();
+    int cursor = cursorPosition();
+    edit();
+    if (text().size() > before.size() && !fits()) {
+        setText(before);
+        setCursorPosition(cursor);
+    }
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event) {
+    editKeepingFit([&] { QLineEdit::keyPressEvent(event); });
+}
+
+void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    editKeepingFit([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+PlainEdit::PlainEdit(QWidget* parent, bool keepSelection) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    if (!keepSelection) {
+        QPalette p = palette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+        setPalette(p);
+    }
+}
+
+void PlainEdit::keyPressEvent(QKeyEvent* event) {
+    QString before = toPlainText();
+    QPlainTextEdit::keyPressEvent(event);
+    // A CR LF pair counts as two characters, as the program stores it.
+    QString after = toPlainText();
+    if (after.size() > before.size() && after.size() + after.count(QLatin1Char('\n')) > limit_) {
+        undo();
+    }
+}
+
+ManualRadioButton::ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    setAutoExclusive(false);
+}
+
+ArrowPair::ArrowPair(HWND wnd, QWidget* parent) : QWidget(parent), wnd_(wnd) {
+    up_ = new QToolButton(this);
+    down_ = new QToolButton(this);
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_->setAccessibleName(QStringLiteral("Down"));
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setAutoRepeatDelay(300);
+        b->setAutoRepeatInterval(60);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::released, this, [this] {
+            if (!up_->isDown() && !down_->isDown()) {
+                scroll(SB_ENDSCROLL);
+            }
+        });
+    }
+    // With auto-repeat a held button reports a press at once and then again after every interval.
+    connect(up_, &QToolButton::pressed, this, [this] { scroll(SB_LINEUP); });
+    connect(down_, &QToolButton::pressed, this, [this] { scroll(SB_LINEDOWN); });
+}
+
+void ArrowPair::resizeEvent(QResizeEvent*) {
+    int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}
+
+void ArrowPair::scroll(unsigned code) {
+    PostMessage(GetParent(wnd_), WM_VSCROLL, static_cast<WPARAM>(code), MAKELONG(0, wnd_));
+}
+
+} // namespace platform::gui

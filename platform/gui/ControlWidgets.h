@@ -1,0 +1,71 @@
+// Qt widgets that behave as the dialog controls do where Qt's own differ. Internal to the window
+// system.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+class QToolButton;
+
+namespace platform::gui {
+
+// A one-line edit without horizontal scrolling: typing stops when the text fills the box.
+class LineEdit : public QLineEdit {
+public:
+    explicit LineEdit(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    bool fits() const;
+    template <class Edit> void editKeepingFit(Edit edit);
+};
+
+// A multi-line edit: Enter breaks the line, Tab moves the focus on, the selection shows only while
+// it has the focus unless `keepSelection`, and typing stops at the text limit.
+class PlainEdit : public QPlainTextEdit {
+public:
+    PlainEdit(QWidget* parent, bool keepSelection);
+    void setLimit(int characters) { limit_ = characters; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int limit_ = 32767;
+};
+
+// A radio button that the dialog checks itself: a click reports, it does not check.
+class ManualRadioButton : public QRadioButton {
+public:
+    ManualRadioButton(const QString& text, QWidget* parent);
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The up/down arrow pair: two arrow buttons with auto-repeat; the upper sends SB_LINEUP, the lower
+// SB_LINEDOWN, and SB_ENDSCROLL follows the release, each as WM_VSCROLL to the dialog.
+class ArrowPair : public QWidget {
+public:
+    ArrowPair(HWND wnd, QWidget* parent);
+    QToolButton* upper() const { return up_; }
+    QToolButton* lower() const { return down_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scroll(unsigned code);
+    HWND wnd_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+} // namespace platform::gui

@@ -1,0 +1,150 @@
+// The message box: a real QMessageBox run by a loop of ours on the one queue (never its own exec),
+// blocking its owner's input while it is up. As on the classic platform, Escape and the window
+// manager's close answer OK in an OK box and Cancel in an OK/Cancel box; a Yes/No box has neither
+// an Escape answer nor a close box.
+#include "platform/gui/MessageBoxes.h"
+
+#include "platform/gui/Automation.h"
+#include "platform/gui/Cp1252.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Host.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform::gui {
+namespace {
+
+// The answer that Escape and a close give; 0 when the box has none.
+int escapeAnswer(UINT type) {
+    switch (type) {
+    case MB_OK:
+        return IDOK;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return 0;
+    }
+}
+
+QMessageBox::Icon boxIcon(UINT flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct Answer {
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+std::vector<Answer> answersOf(UINT type) {
+    switch (type) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+// Takes Escape and the close request away from QMessageBox, which would pick an answer by itself.
+class EscapeRules : public QObject {
+public:
+    EscapeRules(MessageBoxRun& run) : QObject(run.box), run_(run) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            answer();
+            return true;
+        }
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            answer();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void answer() {
+        if (int id = escapeAnswer(run_.flags & MB_TYPEMASK)) {
+            run_.finish(id);
+        }
+    }
+    MessageBoxRun& run_;
+};
+
+} // namespace
+
+void MessageBoxRun::finish(int id) {
+    if (answer != 0) {
+        return;
+    }
+    answer = id;
+    box->hide();
+    wakeLoop();
+}
+
+int runMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    Host* ownerHost = topHost(owner);
+    UINT type = flags & MB_TYPEMASK;
+    if (type != MB_OKCANCEL && type != MB_YESNO) {
+        type = MB_OK;
+    }
+    QMessageBox box(ownerHost ? ownerHost->topWidget() : nullptr);
+    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (escapeAnswer(type) != 0) {
+        windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    box.setWindowFlags(windowFlags);
+    box.setWindowTitle(fromCp1252(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(fromCp1252(text));
+    box.setIcon(boxIcon(flags));
+
+    MessageBoxRun run;
+    run.box = &box;
+    run.owner = owner;
+    run.flags = static_cast<UINT>((flags & ~MB_TYPEMASK) | type);
+    run.text = text;
+    run.caption = caption;
+    for (const Answer& a : answersOf(type)) {
+        QPushButton* button = box.addButton(a.button);
+        run.buttons.emplace_back(button, a.id);
+        QObject::connect(button, &QPushButton::clicked, &box, [&run, id = a.id] { run.finish(id); });
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(run.buttons.front().first));
+    box.installEventFilter(new EscapeRules(run));
+
+    if (ownerHost != nullptr) {
+        blockOwner(owner);
+    }
+    box.show();
+    box.activateWindow();
+    platform::automation::detail::messageBoxOpened(run);
+    runModalLoop([&run] { return run.answer != 0; });
+    if (ownerHost != nullptr && host(ownerHost->hwnd) != nullptr) {
+        unblockOwner(owner);
+    }
+    box.hide();
+    platform::automation::detail::messageBoxClosed(run);
+    if (Host* o = topHost(owner); o && o->topWidget() && o->topWidget()->isVisible()) {
+        o->topWidget()->activateWindow();
+    }
+    return run.answer == 0 ? (escapeAnswer(type) ? escapeAnswer(type) : IDNO) : run.answer;
+}
+
+} // namespace platform::gui
