@@ -1,4 +1,5 @@
 // The drawing services: device contexts, bitmaps, brushes, fonts, block transfer and flood fill.
+// Text is drawn by the window half's controls, not through DCs.
 //
 // GDI objects (DCs, bitmaps, brushes, fonts) are the program's own 16-bit handles, 0 meaning none.
 // Every DC draws on a QImage: a window's backing surface (handed out by the window half through
@@ -165,10 +166,7 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF boundary);
 // Paints the rectangle (right and bottom edges excluded) with the brush, clipped like BitBlt.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
-// ---- Fonts and text ----
+// ---- Fonts ----
 // A font from its description: face "Helv" and other proportional faces give DejaVu Sans, a fixed
 // pitch request (or a fixed face such as "Courier") DejaVu Sans Mono. 0 for a null description.
 HFONT CreateFontIndirect(const LOGFONT* logFont);
-// Draws `count` characters of Windows-1252 text with the selected font and text colour, on the
-// background colour when the background mode is OPAQUE, its cell's top-left corner at (x, y).
-BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
