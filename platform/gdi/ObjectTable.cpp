@@ -3,6 +3,8 @@
 
 #include "platform/gdi/FontMapping.h"
 
+#include <algorithm>
+
 namespace platform::gdi {
 
 namespace {
@@ -59,6 +61,8 @@ HGDIOBJ ObjectTable::add(GdiObject object, bool isStockObject) {
     } else {
         return 0; // every handle is in use
     }
+    if (std::holds_alternative<DcObject>(object))
+        dcs_.push_back(handle);
     entries_[handle] = std::make_unique<Entry>(Entry{std::move(object), isStockObject});
     return handle;
 }
@@ -66,6 +70,8 @@ HGDIOBJ ObjectTable::add(GdiObject object, bool isStockObject) {
 bool ObjectTable::remove(HGDIOBJ handle) {
     if (handle == 0 || handle >= entries_.size() || !entries_[handle] || entries_[handle]->stock)
         return false;
+    if (std::holds_alternative<DcObject>(entries_[handle]->object))
+        dcs_.erase(std::find(dcs_.begin(), dcs_.end(), handle));
     entries_[handle].reset();
     freeHandles_.push_back(handle);
     return true;
@@ -88,13 +94,10 @@ const GdiObject* ObjectTable::find(HGDIOBJ handle) const {
 }
 
 bool ObjectTable::isSelected(HGDIOBJ handle) const {
-    for (const auto& entry : entries_) {
-        if (!entry)
-            continue;
-        if (const auto* dc = std::get_if<DcObject>(&entry->object)) {
-            if (dc->bitmap == handle || dc->brush == handle || dc->font == handle)
-                return true;
-        }
+    for (HDC dcHandle : dcs_) {
+        const auto& dc = std::get<DcObject>(entries_[dcHandle]->object);
+        if (dc.bitmap == handle || dc.brush == handle || dc.font == handle)
+            return true;
     }
     return false;
 }

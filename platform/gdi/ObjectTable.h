@@ -89,6 +89,7 @@ private:
     };
     std::vector<std::unique_ptr<Entry>> entries_; // index = handle; 0 unused
     std::vector<HGDIOBJ> freeHandles_;
+    std::vector<HDC> dcs_; // the DCs alive, so that a selection check need not scan every object
     std::vector<std::pair<int, HGDIOBJ>> stockObjects_;
     HBITMAP stockBitmap_ = 0;
 };

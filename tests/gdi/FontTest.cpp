@@ -45,6 +45,24 @@ TEST(Fonts, FacesMapOntoDejaVu) {
     EXPECT_EQ(CreateFontIndirect(nullptr), 0);
 }
 
+TEST(Fonts, WeightItalicUnderlineAndStrikeOutAreCarried) {
+    LOGFONT lf = describe("Helv", 13);
+    const HFONT plain = CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    lf.lfUnderline = 1;
+    lf.lfStrikeOut = 1;
+    const HFONT styled = CreateFontIndirect(&lf);
+    const QFont a = *platform::gdi::toQFont(plain);
+    const QFont b = *platform::gdi::toQFont(styled);
+    EXPECT_EQ(a.weight(), QFont::Normal);
+    EXPECT_FALSE(a.italic() || a.underline() || a.strikeOut());
+    EXPECT_EQ(b.weight(), QFont::Bold);
+    EXPECT_TRUE(b.italic() && b.underline() && b.strikeOut());
+    EXPECT_TRUE(DeleteObject(plain));
+    EXPECT_TRUE(DeleteObject(styled));
+}
+
 TEST(Fonts, HeightsAreCellOrCharacterHeightsInPixels) {
     for (std::int16_t height : {std::int16_t(8), std::int16_t(13), std::int16_t(16), std::int16_t(24)}) {
         SCOPED_TRACE(height);

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <set>
+#include <vector>
+
 namespace {
 
 QImage filled(int width, int height, QRgb colour) {
@@ -130,6 +133,29 @@ TEST(GdiObjects, DeviceCapsComeFromThePrimaryScreen) {
     EXPECT_EQ(GetDeviceCaps(0, VERTRES), screen.height());
     EXPECT_GT(GetDeviceCaps(0, LOGPIXELSY), 0);
     EXPECT_EQ(GetDeviceCaps(0, 9999), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The handle space is 16 bits: when every handle is taken, creation gives 0, never a wrapped value.
+TEST(GdiObjects, RunningOutOfHandlesGivesZeroAndDeletingMakesRoom) {
+    std::vector<HBRUSH> brushes;
+    for (HBRUSH brush; (brush = CreateSolidBrush(RGB(1, 1, 1))) != 0 && brushes.size() < 70000;)
+        brushes.push_back(brush);
+    EXPECT_GT(brushes.size(), 65000u);
+    EXPECT_LT(brushes.size(), 65536u);
+    EXPECT_EQ(std::set<HBRUSH>(brushes.begin(), brushes.end()).size(), brushes.size());
+    EXPECT_EQ(CreateSolidBrush(0), 0);
+    EXPECT_EQ(CreateCompatibleDC(0), 0);
+    ASSERT_TRUE(DeleteObject(brushes.back()));
+    const HBRUSH again = CreateSolidBrush(0);
+    EXPECT_EQ(again, brushes.back());
+    brushes.back() = again;
+    for (HBRUSH brush : brushes)
+        ASSERT_TRUE(DeleteObject(brush));
+    EXPECT_NE(GetStockObject(WHITE_BRUSH), 0);
 }
 
 } // namespace
