@@ -15,12 +15,14 @@ ObjectTable& table() { return ObjectTable::instance(); }
 
 QRgb toRgb(COLORREF colour) { return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
 
-// The destination's brush, its pattern aligned to the DC's origin.
-BrushPaint brushPaint(HDC dc, HBRUSH brush, const DrawTarget& target) {
+// A brush as it paints on the target, its pattern aligned to the DC's origin; a handle that names no
+// brush paints nothing.
+BrushPaint brushPaint(HBRUSH brush, const DrawTarget& target) {
     if (const BrushObject* object = table().get<BrushObject>(brush))
         return BrushPaint::fromBrush(*object, target.origin);
-    (void)dc;
-    return BrushPaint::fromBrush(BrushObject{BS_NULL, 0, {}}, target.origin);
+    BrushObject hollow;
+    hollow.style = BS_NULL;
+    return BrushPaint::fromBrush(hollow, target.origin);
 }
 
 // Copies `area` (destination surface pixels) from the source, `shift` being source minus destination
@@ -72,7 +74,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
                    QPoint(xSrc - x, ySrc - y) + source->origin - target->origin);
         break;
     case PATCOPY:
-        platform::gdi::paintRect(*target->image, area.boundingRect(), area, brushPaint(dest, destDc->brush, *target));
+        platform::gdi::paintRect(*target->image, area.boundingRect(), area, brushPaint(destDc->brush, *target));
         break;
     default:
         platform::gdi::paintRect(*target->image, area.boundingRect(), area,
@@ -92,7 +94,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
     const QRegion clip = target->clip.translated(target->origin);
     const QRegion painted = platform::gdi::paintRect(*target->image, box.translated(target->origin), clip,
-                                                     brushPaint(dc, brush, *target));
+                                                     brushPaint(brush, *target));
     platform::gdi::noteDrawn(dc, painted);
     return TRUE;
 }
@@ -102,7 +104,7 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF boundary) {
     auto target = table().target(dc);
     if (!object || !target)
         return FALSE;
-    const BrushPaint paint = brushPaint(dc, object->brush, *target);
+    const BrushPaint paint = brushPaint(object->brush, *target);
     const auto filled = platform::gdi::floodFill(*target->image, QPoint(x, y) + target->origin, toRgb(boundary),
                                                  target->clip.translated(target->origin), paint);
     if (!filled)
