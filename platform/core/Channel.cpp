@@ -208,17 +208,17 @@ bool Channel::readIncoming(Incoming& in) {
         switch (f.kind) {
         case FrameKind::Hello:
             in.peer = f.sender;
-            break;
+            continue; // what follows a greeting is read at once
         case FrameKind::Send:
             f.sender = in.peer;
             sends_.push_back(PendingSend{in.id, f});
-            break;
+            return true;
         case FrameKind::Post:
             f.sender = in.peer;
             if (onPost) {
                 onPost(f);
             }
-            break;
+            return true;
         default:
             return false;
         }
@@ -227,25 +227,57 @@ bool Channel::readIncoming(Incoming& in) {
 
 bool Channel::readOutgoing(HINSTANCE, int fd) {
     Frame f{};
-    for (;;) {
-        int got = recvFrame(fd, f);
-        if (got == 0) {
-            return true;
-        }
-        if (got < 0 || f.kind != FrameKind::Reply) {
-            return false;
-        }
-        if (expected_.contains(f.seq)) {
-            replies_[f.seq] = f; // a late answer to a send that gave up is dropped
-        }
+    int got = recvFrame(fd, f);
+    if (got == 0) {
+        return true;
     }
+    if (got < 0 || f.kind != FrameKind::Reply) {
+        return false;
+    }
+    if (expected_.contains(f.seq)) {
+        replies_[f.seq] = f; // a late answer to a send that gave up is dropped
+    }
+    return true;
 }
 
-void Channel::pump() {
-    acceptAll();
+std::vector<int> Channel::waitReadable(const std::vector<int>& fds, int timeoutMs) {
+    std::vector<pollfd> pfds;
+    pfds.reserve(fds.size());
+    for (int fd : fds) {
+        pfds.push_back(pollfd{fd, POLLIN, 0});
+    }
+    std::vector<int> ready;
+    if (poll(pfds.data(), pfds.size(), timeoutMs) > 0) {
+        for (auto& pfd : pfds) {
+            if (pfd.revents != 0) {
+                ready.push_back(pfd.fd);
+            }
+        }
+    }
+    return ready;
+}
+
+void Channel::pump(const std::vector<int>* given) {
+    std::vector<int> ready;
+    if (given != nullptr) {
+        ready = *given;
+    } else if (ready_) {
+        ready = std::move(*ready_);
+    } else {
+        std::vector<int> all = descriptors({});
+        for (auto& [peer, fd] : outgoing_) {
+            all.push_back(fd);
+        }
+        ready = waitReadable(all, 0);
+    }
+    ready_.reset();
+    auto isReady = [&ready](int fd) { return std::find(ready.begin(), ready.end(), fd) != ready.end(); };
+    if (isReady(listenFd_)) {
+        acceptAll();
+    }
     std::vector<HINSTANCE> closed;
     for (std::size_t i = 0; i < incoming_.size();) {
-        if (readIncoming(incoming_[i])) {
+        if (!isReady(incoming_[i].fd) || readIncoming(incoming_[i])) {
             ++i;
             continue;
         }
@@ -257,7 +289,7 @@ void Channel::pump() {
         }
     }
     for (auto it = outgoing_.begin(); it != outgoing_.end();) {
-        if (readOutgoing(it->first, it->second)) {
+        if (!isReady(it->second) || readOutgoing(it->first, it->second)) {
             ++it;
             continue;
         }

@@ -34,9 +34,15 @@ public:
     // Writes a frame to the peer's connection, waiting for room until the deadline (monotonic ms).
     bool write(HINSTANCE peer, const Frame& f, std::int64_t deadlineMs);
 
-    // Reads everything that has arrived, without blocking. Sent messages wait in sends(), posted
-    // ones go to onPost, replies are kept for take(); closed connections are reported to onClosed.
-    void pump();
+    // Reads what has arrived, without blocking: from the descriptors given as readable, else from
+    // those the last wait found readable (setReady), else from those one poll finds readable. A
+    // connection gives one frame per pump; the level-triggered wait reports what is left. Sent
+    // messages wait in sends(), posted ones go to onPost, replies are kept for take(); closed
+    // connections are reported to onClosed.
+    void pump(const std::vector<int>* ready = nullptr);
+    void setReady(std::vector<int> ready) { ready_ = std::move(ready); }
+    // Waits up to timeoutMs for one of the descriptors; gives those readable (or hung up).
+    static std::vector<int> waitReadable(const std::vector<int>& fds, int timeoutMs);
     std::function<void(const Frame&)> onPost;
     std::function<void(HINSTANCE peer)> onClosed;
 
@@ -80,6 +86,7 @@ private:
     std::map<std::uint32_t, Frame> replies_;
     std::set<std::uint32_t> expected_;
     std::uint32_t seq_ = 0;
+    std::optional<std::vector<int>> ready_;
 };
 
 // Milliseconds of the monotonic clock.

@@ -213,16 +213,16 @@ std::optional<HINSTANCE> awaitReady(int readFd, int timeoutMs) {
         if (left <= 0) {
             return std::nullopt;
         }
-        std::vector<pollfd> pfds{pollfd{readFd, POLLIN, 0}};
+        std::vector<int> fds{readFd};
         if (p.channel != nullptr) {
-            for (int fd : p.channel->descriptors({})) {
-                pfds.push_back(pollfd{fd, POLLIN, 0});
-            }
+            fds = p.channel->descriptors({});
+            fds.push_back(readFd);
         }
-        poll(pfds.data(), pfds.size(), static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        std::vector<int> ready = platform::detail::Channel::waitReadable(
+            fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
         if (p.channel != nullptr) {
-            p.channel->pump();
-            // Only sent messages run here; posted ones wait in the queue.
+            // Sent messages run here; posted ones wait in the queue.
+            p.channel->setReady(ready);
             platform::detail::serveIncoming(p);
         }
     }

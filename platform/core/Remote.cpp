@@ -54,7 +54,9 @@ bool reach(Process& p, HINSTANCE owner) {
 // Writes the frame; a cached connection to a program that has just ended is dropped and the program
 // judged again once.
 bool deliver(Process& p, HINSTANCE owner, const Frame& f, std::int64_t deadline) {
-    if (!reach(p, owner)) {
+    // An open connection is written at once: a peer that has ended refuses the write, or closes
+    // the connection while we wait for the answer.
+    if (p.channel->outgoingFd(owner) < 0 && !reach(p, owner)) {
         return false;
     }
     if (p.channel->write(owner, f, deadline)) {
@@ -62,14 +64,6 @@ bool deliver(Process& p, HINSTANCE owner, const Frame& f, std::int64_t deadline)
     }
     p.channel->drop(owner);
     return reach(p, owner) && p.channel->write(owner, f, deadline);
-}
-
-void pollFor(std::vector<int> fds, int timeoutMs) {
-    std::vector<pollfd> pfds;
-    for (int fd : fds) {
-        pfds.push_back(pollfd{fd, POLLIN, 0});
-    }
-    poll(pfds.data(), pfds.size(), timeoutMs);
 }
 
 std::set<HINSTANCE> watched(const Process& p) {
@@ -152,7 +146,6 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
     }
     const int fd = ch.outgoingFd(owner);
     for (;;) {
-        ch.pump();
         if (std::optional<Frame> r = ch.take(f.seq)) {
             ch.forget(f.seq);
             if (r->status != kAnswered) {
@@ -175,7 +168,8 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
         }
         std::vector<int> fds = ch.descriptors({});
         fds.push_back(fd);
-        pollFor(fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        std::vector<int> ready = Channel::waitReadable(fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        ch.pump(&ready);
     }
 }
 
@@ -230,7 +224,11 @@ void waitIncoming(Process& p, int timeoutMs) {
         p.loop.wait(fds, timeoutMs);
         return;
     }
-    pollFor(fds, timeoutMs);
+    if (p.channel != nullptr) {
+        p.channel->setReady(Channel::waitReadable(fds, timeoutMs));
+    } else {
+        Channel::waitReadable(fds, timeoutMs);
+    }
 }
 
 } // namespace platform::detail
