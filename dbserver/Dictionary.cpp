@@ -111,6 +111,8 @@ class Parser {
         RecordDef& r = dict_.records.back();
         if (!isName(w[1], dbclient::request::NAME2_MAX))
             return "bad key name \"" + std::string(w[1]) + "\"";
+        if (r.keys.size() == MAX_KEYS_PER_RECORD)
+            return "record type " + r.name + " has too many keys";
         if (r.findKey(w[1]))
             return "key " + std::string(w[1]) + " declared twice";
         KeyDef k;

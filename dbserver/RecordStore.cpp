@@ -89,7 +89,8 @@ Status RecordStore::checkLayouts() {
     }
     if (tables > 0 && ours == 0)
         return ST_NOT_A_DATABASE;
-    if (exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK || exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
+    if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK || exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
+        exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
         return ST_STORAGE;
     if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
         return ST_STORAGE;
@@ -173,6 +174,51 @@ sqlite3_stmt* RecordStore::prepared(const std::string& sql) {
     return s;
 }
 
+// The text of a query on one record type (and key): names from the dictionary only.
+std::string RecordStore::sqlFor(Query q, const RecordDef& r, const KeyDef& k) {
+    const std::string from = "SELECT id, data FROM " + table(r);
+    const std::string up = " ORDER BY " + column(k) + ", id LIMIT 1";
+    const std::string down = " ORDER BY " + column(k) + " DESC, id DESC LIMIT 1";
+    switch (q) {
+    case Query::First: return from + up;
+    case Query::Last: return from + down;
+    case Query::Next: return from + " WHERE (" + column(k) + ", id) > (?1, ?2)" + up;
+    case Query::Prev: return from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down;
+    case Query::ByKey: return from + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1";
+    case Query::ById: return from + " WHERE id = ?1";
+    case Query::Insert: {
+        std::string sql = "INSERT INTO " + table(r) + " (data";
+        std::string values = ") VALUES (?1";
+        for (std::size_t i = 0; i < r.keys.size(); ++i) {
+            sql += ", " + column(r.keys[i]);
+            values += ", ?" + std::to_string(i + 2);
+        }
+        return sql + values + ")";
+    }
+    case Query::Update: {
+        std::string sql = "UPDATE " + table(r) + " SET data = ?1";
+        for (std::size_t i = 0; i < r.keys.size(); ++i)
+            sql += ", " + column(r.keys[i]) + " = ?" + std::to_string(i + 2);
+        return sql + " WHERE id = ?" + std::to_string(r.keys.size() + 2);
+    }
+    case Query::Delete: return "DELETE FROM " + table(r) + " WHERE id = ?1";
+    }
+    return {};
+}
+
+// The prepared statement of a query, made on its first use and kept: a read by key runs no text
+// building and no lookup by text.
+sqlite3_stmt* RecordStore::query(Query q, std::size_t record, std::size_t key) {
+    const std::size_t slot = (record * MAX_KEYS + key) * QUERY_KINDS + static_cast<std::size_t>(q);
+    if (slot >= queries_.size())
+        queries_.resize(slot + 1, nullptr);
+    if (!queries_[slot]) {
+        const RecordDef& r = dict_.records[record];
+        queries_[slot] = prepared(sqlFor(q, r, r.keys[key]));
+    }
+    return queries_[slot];
+}
+
 Status RecordStore::storageFailure() { return ST_STORAGE; }
 
 // Takes the row the statement stands on (columns id, data), checking the record's size.
@@ -210,17 +256,11 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
         how = Step::First;
     if (how == Step::Prev && !pos)
         how = Step::Last;
-    const std::string from = "SELECT id, data FROM " + table(r);
-    const std::string up = " ORDER BY " + column(k) + ", id LIMIT 1";
-    const std::string down = " ORDER BY " + column(k) + " DESC, id DESC LIMIT 1";
-    std::string sql;
-    switch (how) {
-    case Step::First: sql = from + up; break;
-    case Step::Last: sql = from + down; break;
-    case Step::Next: sql = from + " WHERE (" + column(k) + ", id) > (?1, ?2)" + up; break;
-    case Step::Prev: sql = from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down; break;
-    }
-    sqlite3_stmt* s = prepared(sql);
+    const Query q = how == Step::First  ? Query::First
+                    : how == Step::Last ? Query::Last
+                    : how == Step::Next ? Query::Next
+                                        : Query::Prev;
+    sqlite3_stmt* s = query(q, record, key);
     if (!s)
         return storageFailure();
     Row row;
@@ -240,8 +280,7 @@ Status RecordStore::getByKey(std::size_t record, std::size_t key, std::span<cons
                              std::span<std::uint8_t> out) {
     const RecordDef& r = dict_.records[record];
     const KeyDef& k = r.keys[key];
-    sqlite3_stmt* s =
-        prepared("SELECT id, data FROM " + table(r) + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1");
+    sqlite3_stmt* s = query(Query::ByKey, record, key);
     if (!s)
         return storageFailure();
     Row row;
@@ -260,7 +299,7 @@ Status RecordStore::getCurrent(std::size_t record, std::span<std::uint8_t> out) 
     Cursor& c = cursors_[record];
     if (!c.current)
         return ST_NO_CURRENT;
-    sqlite3_stmt* s = prepared("SELECT id, data FROM " + table(r) + " WHERE id = ?1");
+    sqlite3_stmt* s = query(Query::ById, record, 0);
     if (!s)
         return storageFailure();
     Row row;
@@ -278,13 +317,7 @@ Status RecordStore::getCurrent(std::size_t record, std::span<std::uint8_t> out) 
 
 Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) {
     const RecordDef& r = dict_.records[record];
-    std::string sql = "INSERT INTO " + table(r) + " (data";
-    std::string values = ") VALUES (?1";
-    for (std::size_t i = 0; i < r.keys.size(); ++i) {
-        sql += ", " + column(r.keys[i]);
-        values += ", ?" + std::to_string(i + 2);
-    }
-    sqlite3_stmt* s = prepared(sql + values + ")");
+    sqlite3_stmt* s = query(Query::Insert, record, 0);
     if (!s)
         return storageFailure();
     Use use(s);
@@ -302,11 +335,7 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
     Cursor& c = cursors_[record];
     if (!c.current)
         return ST_NO_CURRENT;
-    std::string sql = "UPDATE " + table(r) + " SET data = ?1";
-    for (std::size_t i = 0; i < r.keys.size(); ++i)
-        sql += ", " + column(r.keys[i]) + " = ?" + std::to_string(i + 2);
-    sql += " WHERE id = ?" + std::to_string(r.keys.size() + 2);
-    sqlite3_stmt* s = prepared(sql);
+    sqlite3_stmt* s = query(Query::Update, record, 0);
     if (!s)
         return storageFailure();
     Use use(s);
@@ -326,11 +355,10 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
 }
 
 Status RecordStore::remove(std::size_t record) {
-    const RecordDef& r = dict_.records[record];
     Cursor& c = cursors_[record];
     if (!c.current)
         return ST_NO_CURRENT;
-    sqlite3_stmt* s = prepared("DELETE FROM " + table(r) + " WHERE id = ?1");
+    sqlite3_stmt* s = query(Query::Delete, record, 0);
     if (!s)
         return storageFailure();
     Use use(s);

@@ -71,7 +71,13 @@ class RecordStore {
         std::optional<Row> current;
     };
 
+    enum class Query { First, Last, Next, Prev, ByKey, ById, Insert, Update, Delete };
+    static constexpr std::size_t QUERY_KINDS = 9;
+    static constexpr std::size_t MAX_KEYS = MAX_KEYS_PER_RECORD;
+
     RecordStore(sqlite3* db, Dictionary dict);
+    static std::string sqlFor(Query q, const RecordDef& r, const KeyDef& k);
+    sqlite3_stmt* query(Query q, std::size_t record, std::size_t key);
     Status checkLayouts();
     Status createRecordTable(const RecordDef& r);
     sqlite3_stmt* prepared(const std::string& sql);
@@ -83,6 +89,7 @@ class RecordStore {
     Dictionary dict_;
     std::vector<Cursor> cursors_;
     std::map<std::string, sqlite3_stmt*> statements_;
+    std::vector<sqlite3_stmt*> queries_; // by record type, key and query; owned by statements_
 };
 
 } // namespace dbserver

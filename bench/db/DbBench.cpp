@@ -1,0 +1,82 @@
+// GETCITYPOS through the real dbserver beside a bare round trip of a trivial registered message
+// ("CDBW_PING") to the same server window over the same transport. The difference is what the
+// request block, the shared data and key blocks, the checks and SQLite add to a read by key.
+#include "dbclient/DbTalk.h"
+#include "geodata/OrbIo.h"
+#include "platform/core/testing/TempSession.h"
+#include "shell/Coords.h"
+#include "tests/db/Harness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int CITIES = 300;
+
+void BM_BareRoundTrip(benchmark::State& state) {
+    const UINT ping = RegisterWindowMessage("CDBW_PING");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SendMessage(HDB, ping, 0, 0));
+}
+
+void BM_GetCityPos(benchmark::State& state) {
+    char key[8];
+    int i = 0;
+    for (auto _ : state) {
+        MAKECOORDS(static_cast<std::int16_t>(i % CITIES), static_cast<std::int16_t>(i % CITIES), key);
+        GETCITYPOS(key);
+        if (DWSTATUS != 0) {
+            state.SkipWithError("GETCITYPOS failed");
+            break;
+        }
+        ++i;
+    }
+}
+
+BENCHMARK(BM_BareRoundTrip)->MinTime(1.0);
+BENCHMARK(BM_GetCityPos)->MinTime(1.0);
+
+// Keeps each run's time per iteration so that the ratio can be told at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0)
+                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perIteration;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::testing::TempSession session;
+    dbtest::Database db;
+    if (DBOPEN(dbtest::ownerWindow(), db.directory().c_str(), dbtest::DICTIONARY_NAME, &HDB) != 0) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    for (int i = 0; i < CITIES; ++i) {
+        std::memset(&T_CITY, 0, sizeof T_CITY);
+        MAKECOORDS(static_cast<std::int16_t>(i), static_cast<std::int16_t>(i), T_CITY.pos);
+        std::snprintf(T_CITY.city, sizeof T_CITY.city, "City %d", i);
+        ADDCITYIO();
+        if (DWSTATUS != 0)
+            return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double bare = reporter.perIteration["BM_BareRoundTrip/min_time:1.000"];
+    const double read = reporter.perIteration["BM_GetCityPos/min_time:1.000"];
+    if (bare > 0 && read > 0)
+        std::printf("GETCITYPOS / bare round trip = %.2f (target <= 1.30)\n", read / bare);
+    DBCLOSE(HDB);
+    benchmark::Shutdown();
+    return 0;
+}

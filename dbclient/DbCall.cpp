@@ -1,0 +1,190 @@
+// The call frame of the database client.
+#include "dbclient/DbCall.h"
+
+#include "dbclient/Protocol.h"
+#include "platform/core/Api.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The number of the "CDBW" message, registered by the first call of the run.
+UINT CDBWMSG = 0;
+std::string SERVERPROGRAM(dbclient::SERVER_PROGRAM);
+
+std::size_t boundedLength(LPCSTR s, std::size_t limit) { return s ? strnlen(s, limit + 1) : 0; }
+
+// Sends a request block to the server window. A handle that names no live window (after DBCLOSE,
+// after the server ended, or an open that found no window) gives -1, never the 0 that a message to no
+// window would answer, so that a lost add cannot look like success. A block that was never delivered
+// is freed here; one the server received is the server's.
+LONG DBSEND(HWND handle, HGLOBAL request) {
+    const std::optional<LRESULT> answer = handle ? platform::trySendMessage(handle, CDBWMSG, request, 0) : std::nullopt;
+    if (!answer) {
+        // A server that did not answer in time may still hold the block; one that is gone never will.
+        if (!IsWindow(handle))
+            GlobalFree(request);
+        return dbclient::ST_NO_SERVER;
+    }
+    return static_cast<LONG>(static_cast<std::uint32_t>(*answer & 0xFFFFFFFF));
+}
+
+} // namespace
+
+namespace dbclient {
+void setServerProgram(const char* name) { SERVERPROGRAM = name ? name : std::string(SERVER_PROGRAM); }
+} // namespace dbclient
+
+LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock, HGLOBAL keyBlock) {
+    using namespace dbclient;
+    *block = 0;
+    const Kind& kind = carries(op);
+    // The fields hold 66 and 31 characters; a longer name would run past them, so it is refused.
+    if ((kind.name1 && boundedLength(name1, request::NAME1_MAX) > request::NAME1_MAX) ||
+        (kind.name2 && boundedLength(name2, request::NAME2_MAX) > request::NAME2_MAX))
+        return ST_NAME_TOO_LONG;
+    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, request::SIZE);
+    if (!h)
+        return ST_NO_MEMORY;
+    auto* p = static_cast<std::uint8_t*>(GlobalLock(h));
+    if (!p) {
+        GlobalFree(h);
+        return ST_NO_MEMORY;
+    }
+    Request req;
+    req.operation = op;
+    req.name1 = name1 ? name1 : "";
+    req.name2 = name2 ? name2 : "";
+    req.dataBlock = dataBlock;
+    req.keyBlock = keyBlock;
+    encodeRequest(std::span<std::uint8_t, request::SIZE>(p, request::SIZE), req);
+    GlobalUnlock(h);
+    *block = h;
+    return OK;
+}
+
+LONG DBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock, HGLOBAL keyBlock,
+            HWND* handleVar) {
+    if (CDBWMSG == 0)
+        CDBWMSG = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
+    HGLOBAL request = 0;
+    if (const LONG status = DBBUILDREQUEST(&request, op, name1, name2, dataBlock, keyBlock); status != 0)
+        return status;
+    if (op == static_cast<INT16>(dbclient::Op::Open))
+        return DBOPENSERVER(handle, handleVar, request);
+    const LONG status = DBSEND(handle, request);
+    // The close ends the server: it is told so once it has answered.
+    if (op == static_cast<INT16>(dbclient::Op::Close) && IsWindow(handle))
+        PostMessage(handle, WM_DESTROY, 0, 0);
+    return status;
+}
+
+HWND DBSERVERRUNNING(HGLOBAL request) {
+    const auto* p = static_cast<const std::uint8_t*>(GlobalLock(request));
+    if (!p)
+        return 0;
+    const dbclient::Decoded d =
+        dbclient::decodeRequest(std::span<const std::uint8_t, dbclient::request::SIZE>(p, dbclient::request::SIZE));
+    const std::string title =
+        std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
+    GlobalUnlock(request);
+    return FindWindow(std::string(dbclient::SERVER_CLASS).c_str(), title.c_str());
+}
+
+HINSTANCE DBSTARTSERVER() {
+    static const WORD show[2] = {2, static_cast<WORD>(SW_HIDE)};
+    char commandLine[1] = {0};
+    LOADPARMS parms{0, commandLine, show, nullptr};
+    return LoadModule(SERVERPROGRAM.c_str(), &parms);
+}
+
+HWND DBSERVERWINDOW(HWND owner, HINSTANCE instance) {
+    for (HWND w = GetWindow(owner, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindowWord(w, GWW_HINSTANCE) == instance && GetParent(w) == 0)
+            return w;
+    return 0;
+}
+
+// Tells every top-level window of the started server to end: used when none of them qualified as the
+// server window, so that the program does not stay behind.
+static void DBENDSERVER(HWND owner, HINSTANCE instance) {
+    for (HWND w = GetWindow(owner, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetWindowWord(w, GWW_HINSTANCE) == instance)
+            PostMessage(w, WM_DESTROY, 0, 0);
+}
+
+LONG DBOPENSERVER(HWND owner, HWND* handleVar, HGLOBAL request) {
+    if (DBSERVERRUNNING(request) != 0) {
+        GlobalFree(request);
+        return dbclient::ST_ALREADY_SERVED;
+    }
+    const HINSTANCE instance = DBSTARTSERVER();
+    if (instance < 32) {
+        GlobalFree(request);
+        return dbclient::startError(instance);
+    }
+    *handleVar = DBSERVERWINDOW(owner, instance);
+    if (*handleVar == 0) {
+        // No window of the started program was found: the request goes nowhere (-1), and the program
+        // is told to end so that it does not linger.
+        DBENDSERVER(owner, instance);
+        GlobalFree(request);
+        return dbclient::ST_NO_SERVER;
+    }
+    const LONG status = DBSEND(*handleVar, request);
+    if (status != 0 && IsWindow(*handleVar))
+        PostMessage(*handleVar, WM_DESTROY, 0, 0);
+    return status;
+}
+
+LONG XDBTOBLOCK(HGLOBAL* block, LPVOID buffer, LONG size) {
+    *block = 0;
+    // Only the low 16 bits count, as a signed size: 32 768 and more read negative.
+    const auto bytes = static_cast<INT16>(size & 0xFFFF);
+    if (bytes <= 0)
+        return dbclient::ST_NO_MEMORY;
+    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(bytes));
+    if (!h)
+        return dbclient::ST_NO_MEMORY;
+    void* p = GlobalLock(h);
+    if (!p) {
+        GlobalFree(h);
+        return dbclient::ST_NO_MEMORY;
+    }
+    std::memcpy(p, buffer, static_cast<std::size_t>(bytes));
+    GlobalUnlock(h);
+    *block = h;
+    return dbclient::OK;
+}
+
+void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size) {
+    const auto bytes = static_cast<INT16>(size & 0xFFFF);
+    if (const void* p = GlobalLock(block)) {
+        std::memcpy(buffer, p, static_cast<std::size_t>(bytes));
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+}
+
+LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, LONG size, LPVOID keyValue,
+             LONG keySize) {
+    const INT16 kind = dbclient::kindOf(op);
+    if (kind < 4)
+        return dbclient::ST_NO_BUFFER;
+    HGLOBAL data = 0;
+    if (const LONG status = XDBTOBLOCK(&data, buffer, size); status != 0)
+        return status;
+    HGLOBAL key = 0;
+    if (kind == 6) {
+        if (const LONG status = XDBTOBLOCK(&key, keyValue, keySize); status != 0) {
+            GlobalFree(data);
+            return status;
+        }
+    }
+    const LONG status = DBCALL(handle, op, name1, kind == 4 ? nullptr : name2, data, key, nullptr);
+    XDBFROMBLOCK(data, buffer, size);
+    if (kind == 6)
+        XDBFROMBLOCK(key, keyValue, keySize);
+    return status;
+}

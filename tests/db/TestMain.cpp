@@ -1,0 +1,10 @@
+// Every test process of the database runs in a session of its own.
+#include "platform/core/testing/TempSession.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::testing::TempSession session;
+    return RUN_ALL_TESTS();
+}
