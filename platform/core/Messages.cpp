@@ -148,7 +148,6 @@ BOOL GetMessage(LPMSG msg, HWND wnd, UINT first, UINT last) {
 
 BOOL PeekMessage(LPMSG msg, HWND wnd, UINT first, UINT last, UINT removeFlags) {
     auto& p = detail::process();
-    detail::signalFirstWait(p);
     MSG m{};
     if (!takeMessage(p, m, wnd, first, last, (removeFlags & PM_REMOVE) != 0)) {
         return FALSE;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,19 @@ TEST_F(Programs, StartedProgramInheritsNoSocketOrArenaDescriptor) {
     std::string all((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.find("socket:"), std::string::npos) << all;
+    // Descriptor 3 of the started program is its start pipe, whatever this program had there: so look
+    // at this program's own sockets too.
+    int sockets = 0;
+    for (auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.rfind("socket:", 0) == 0) {
+            ++sockets;
+            int flags = fcntl(std::stoi(fd.path().filename().string()), F_GETFD);
+            EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC) != 0) << "descriptor " << fd.path().filename();
+        }
+    }
+    EXPECT_GE(sockets, 2) << "the message socket and the connection to the peer";
     EXPECT_EQ(all.find("arena"), std::string::npos) << all;
     fs::remove_all(dir);
 }
