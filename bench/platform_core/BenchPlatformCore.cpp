@@ -1,9 +1,9 @@
 // The two costs the database calls are made of: a SendMessage round trip to a window of another
 // program, and a 911-byte shared block made, locked, unlocked and freed. The block cycle should cost
 // under a tenth of the round trip.
+#include "../../tests/platform_core/PeerProtocol.h"
 #include "platform/core/Api.h"
 #include "platform/core/testing/TempSession.h"
-#include "../../tests/platform_core/PeerProtocol.h"
 
 #include <benchmark/benchmark.h>
 

@@ -52,15 +52,19 @@ struct WNDCLASS {
 };
 
 // A resource number in a name argument, as the classic services take it.
-inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFFu; }
+inline LPCSTR MAKEINTRESOURCE(WORD id) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFFu;
+}
 
 ATOM RegisterClass(const WNDCLASS* wc);
 // Sends WM_CREATE before it returns. Positions are screen coordinates of the frame's top-left corner.
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND wnd);
-BOOL IsWindow(HWND wnd); // false once the window's program has ended
+BOOL IsWindow(HWND wnd);                         // false once the window's program has ended
 HWND FindWindow(LPCSTR className, LPCSTR title); // exact class and title, across the session's programs
 HWND GetWindow(HWND wnd, UINT cmd);              // GW_HWNDFIRST / GW_HWNDNEXT over top-level windows
 WORD GetWindowWord(HWND wnd, int index);         // GWW_HINSTANCE, GWW_ID
@@ -110,7 +114,7 @@ namespace platform {
 
 // A session directory or arena that cannot be used safely; the message says which and why.
 class SessionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -225,8 +229,8 @@ const WNDCLASS* findClass(LPCSTR className);
 void bringToTop(HWND wnd);
 
 // ---- Test seams ----
-using MessageBoxHandler = std::function<int(HWND owner, const std::string& text, const std::string& caption,
-                                            UINT flags)>;
+using MessageBoxHandler =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT flags)>;
 // Installs a handler that takes every MessageBox call (nullptr restores the default); gives the old one.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 // The box shown when no test handler is installed: the GUI half installs the real box here at start

@@ -96,8 +96,8 @@ Arena::Arena(const std::string& sessionDir) {
     }
     header_ = static_cast<Header*>(mapFile(fd, path));
     close(fd);
-    if (__atomic_load_n(&header_->magic, __ATOMIC_ACQUIRE) != kMagic ||
-        header_->version != kLayoutVersion || header_->totalBytes != kArenaBytes) {
+    if (__atomic_load_n(&header_->magic, __ATOMIC_ACQUIRE) != kMagic || header_->version != kLayoutVersion ||
+        header_->totalBytes != kArenaBytes) {
         munmap(header_, kArenaBytes);
         header_ = nullptr;
         fail(path, "has another layout version (left by another build of Orbis; end its programs and "

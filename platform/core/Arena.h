@@ -9,7 +9,7 @@
 namespace platform::arena {
 
 class Arena {
-public:
+  public:
     // Maps the arena file of the session directory, creating it when there is none. Throws
     // SessionError when the file is not this user's, or has another size, magic or layout version.
     explicit Arena(const std::string& sessionDir);
@@ -34,7 +34,7 @@ public:
     // Number of times this program found the lock left by a dead holder (for tests).
     int repairs() const { return repairs_; }
 
-private:
+  private:
     Header* header_ = nullptr;
     HINSTANCE self_ = 0;
     int repairs_ = 0;
@@ -42,7 +42,7 @@ private:
 
 // Holds the arena lock for a scope.
 class Locked {
-public:
+  public:
     explicit Locked(Arena& a) : arena_(a) { arena_.lock(); }
     ~Locked() { arena_.unlock(); }
     Locked(const Locked&) = delete;
@@ -50,7 +50,7 @@ public:
     Header& operator*() { return arena_.header(); }
     Header* operator->() { return &arena_.header(); }
 
-private:
+  private:
     Arena& arena_;
 };
 

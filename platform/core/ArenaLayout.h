@@ -40,12 +40,12 @@ enum class HandleKind : std::uint8_t { Free = 0, Memory = 1, Window = 2, Instanc
 
 struct HandleEntry {
     HandleKind kind;
-    std::uint8_t flags;     // GlobalAlloc flags (low byte kept) for memory blocks
-    HINSTANCE owner;        // the program that made the object; its end frees it
-    WORD lockCount;         // memory blocks: GlobalLock count
+    std::uint8_t flags; // GlobalAlloc flags (low byte kept) for memory blocks
+    HINSTANCE owner;    // the program that made the object; its end frees it
+    WORD lockCount;     // memory blocks: GlobalLock count
     WORD reserved;
-    std::uint32_t ref;      // memory: payload offset; window: window slot; instance: program slot
-    std::uint32_t size;     // memory: the size asked for
+    std::uint32_t ref;  // memory: payload offset; window: window slot; instance: program slot
+    std::uint32_t size; // memory: the size asked for
 };
 static_assert(sizeof(HandleEntry) == 16);
 
@@ -61,14 +61,14 @@ struct ProgramEntry {
 
 struct WindowEntry {
     std::uint8_t used;
-    std::uint8_t child;   // WS_CHILD: not among the top-level windows
+    std::uint8_t child; // WS_CHILD: not among the top-level windows
     HWND hwnd;
-    HWND parent;          // parent of a child window, owner of a top-level one
-    HINSTANCE instance;   // as given to CreateWindow
-    WORD id;              // child windows: the id given in place of a menu
-    HINSTANCE owner;      // the program that created the window
+    HWND parent;        // parent of a child window, owner of a top-level one
+    HINSTANCE instance; // as given to CreateWindow
+    WORD id;            // child windows: the id given in place of a menu
+    HINSTANCE owner;    // the program that created the window
     std::uint32_t style;
-    std::uint64_t z;      // larger is nearer the top
+    std::uint64_t z; // larger is nearer the top
     char className[kClassNameBytes];
     char title[kTitleBytes]; // cut to kTitleBytes - 1
 };
@@ -109,6 +109,8 @@ struct Header {
 constexpr std::uint32_t kHeapBegin = static_cast<std::uint32_t>((sizeof(Header) + 63) / 64 * 64);
 static_assert(kHeapBegin < kArenaBytes / 2);
 
-constexpr std::uint32_t payloadBytes(std::uint32_t sizeClass) { return kSmallestPayload << sizeClass; }
+constexpr std::uint32_t payloadBytes(std::uint32_t sizeClass) {
+    return kSmallestPayload << sizeClass;
+}
 
 } // namespace platform::arena

@@ -73,7 +73,8 @@ Channel::Channel(const std::string& dir, const std::string& name) : name_(name),
         throw SessionError(std::string("cannot make the message socket: ") + std::strerror(errno));
     }
     unlink(path_.c_str());
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listenFd_, 128) != 0) {
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listenFd_, 128) != 0) {
         int e = errno;
         close(listenFd_);
         throw SessionError("cannot listen on " + path_ + ": " + std::strerror(e));

@@ -15,7 +15,7 @@
 namespace platform::detail {
 
 class Channel {
-public:
+  public:
     // Makes and listens on <dir>/<name>; throws SessionError when it cannot.
     Channel(const std::string& dir, const std::string& name);
     ~Channel();
@@ -65,7 +65,7 @@ public:
     // The connection to the peer, -1 when none.
     int outgoingFd(HINSTANCE peer) const;
 
-private:
+  private:
     struct Incoming {
         std::uint64_t id;
         int fd;

@@ -1,4 +1,6 @@
 // main() of a program without a GUI: the platform entry runs WINMAIN.
 #include "platform/core/Api.h"
 
-int main(int argc, char** argv) { return platform::runWinMain(argc, argv); }
+int main(int argc, char** argv) {
+    return platform::runWinMain(argc, argv);
+}

@@ -40,8 +40,8 @@ HINSTANCE ownerOf(detail::Process& p, HWND wnd) {
     return w == nullptr ? HINSTANCE{0} : w->owner;
 }
 
-LRESULT callLocal(detail::Process& p, detail::LocalWindow& w, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                  HINSTANCE sender) {
+LRESULT callLocal(detail::Process& p, detail::LocalWindow& w, HWND wnd, UINT msg, WPARAM wParam,
+                  LPARAM lParam, HINSTANCE sender) {
     HINSTANCE outer = p.sender;
     p.sender = sender;
     LRESULT result = w.proc(wnd, msg, wParam, lParam);
@@ -124,7 +124,9 @@ std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
     return detail::sendRemote(p, owner, wnd, msg, wParam, lParam);
 }
 
-void serveIncoming() { detail::serveIncoming(detail::process()); }
+void serveIncoming() {
+    detail::serveIncoming(detail::process());
+}
 
 } // namespace platform
 

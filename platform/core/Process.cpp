@@ -40,7 +40,8 @@ HINSTANCE previousOf(Process& p, arena::Header& h, const std::string& module) {
     HINSTANCE best = 0;
     std::uint64_t bestSerial = 0;
     for (auto& entry : h.programs) {
-        if (entry.used == 0 || entry.instance == p.instance || strcasecmp(entry.module, module.c_str()) != 0) {
+        if (entry.used == 0 || entry.instance == p.instance ||
+            strcasecmp(entry.module, module.c_str()) != 0) {
             continue;
         }
         HINSTANCE candidate = entry.instance;
@@ -53,11 +54,15 @@ HINSTANCE previousOf(Process& p, arena::Header& h, const std::string& module) {
     return best;
 }
 
-void leaveAtExit() { platform::leaveSession(); }
+void leaveAtExit() {
+    platform::leaveSession();
+}
 
 } // namespace
 
-Process* joined() { return slot().get(); }
+Process* joined() {
+    return slot().get();
+}
 
 HINSTANCE join(const std::string& moduleName) {
     if (Process* existing = joined()) {
@@ -78,7 +83,8 @@ HINSTANCE join(const std::string& moduleName) {
             ++programSlot;
         }
         if (programSlot == arena::kMaxPrograms) {
-            throw SessionError("session " + platform::sessionDirectory() + " has no room for another program");
+            throw SessionError("session " + platform::sessionDirectory() +
+                               " has no room for another program");
         }
         HINSTANCE instance = tables::allocHandle(*h, arena::HandleKind::Instance, 0, programSlot);
         if (instance == 0) {
@@ -150,7 +156,9 @@ void signalFirstWait(Process& p) {
 
 namespace platform {
 
-HINSTANCE joinSession(const std::string& moduleName) { return detail::join(moduleName); }
+HINSTANCE joinSession(const std::string& moduleName) {
+    return detail::join(moduleName);
+}
 
 HINSTANCE currentInstance() {
     detail::Process* p = detail::joined();
@@ -171,9 +179,13 @@ void leaveSession() {
     detail::closeChannel(*p);
 }
 
-void setLoopHooks(LoopHooks hooks) { detail::process().loop = std::move(hooks); }
+void setLoopHooks(LoopHooks hooks) {
+    detail::process().loop = std::move(hooks);
+}
 
-void setWindowHooks(WindowHooks hooks) { detail::process().windowHooks = std::move(hooks); }
+void setWindowHooks(WindowHooks hooks) {
+    detail::process().windowHooks = std::move(hooks);
+}
 
 HINSTANCE senderInstance() {
     detail::Process* p = detail::joined();

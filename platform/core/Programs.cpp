@@ -139,7 +139,8 @@ std::optional<std::string> findProgram(const std::string& name) {
         while (start <= all.size()) {
             std::size_t end = all.find(':', start);
             std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!dir.empty() && dir.front() == '/') { // an empty or relative entry means the current directory
+            if (!dir.empty() &&
+                dir.front() == '/') { // an empty or relative entry means the current directory
                 dirs.push_back(dir);
             }
             if (end == std::string::npos) {
@@ -164,7 +165,8 @@ std::vector<std::string> childEnvironment(const std::string& cmdLine, int show) 
     std::vector<std::string> env;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         std::string entry = *e;
-        for (const char* own : {"ORBIS_READY_FD=", "ORBIS_SHOW_CMD=", "ORBIS_CMD_LINE=", "ORBIS_SESSION_DIR="}) {
+        for (const char* own :
+             {"ORBIS_READY_FD=", "ORBIS_SHOW_CMD=", "ORBIS_CMD_LINE=", "ORBIS_SESSION_DIR="}) {
             if (entry.rfind(own, 0) == 0) {
                 entry.clear();
             }

@@ -40,7 +40,8 @@ void runPendingSends(Process& p) {
         }
         HINSTANCE outer = p.sender;
         p.sender = s.frame.sender;
-        LRESULT result = w->proc(s.frame.hwnd, s.frame.msg, s.frame.wParam, static_cast<LPARAM>(s.frame.lParam));
+        LRESULT result =
+            w->proc(s.frame.hwnd, s.frame.msg, s.frame.wParam, static_cast<LPARAM>(s.frame.lParam));
         p.sender = outer;
         ch.reply(s.connection, s.frame, kAnswered, static_cast<std::int64_t>(result));
     }
@@ -90,16 +91,24 @@ std::string openChannel(Process& p) {
     ch.onPost = [&p](const Frame& f) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        p.posted.push_back(MSG{f.hwnd, f.msg, f.wParam, static_cast<LPARAM>(f.lParam),
-                               static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000), {0, 0}});
+        p.posted.push_back(MSG{f.hwnd,
+                               f.msg,
+                               f.wParam,
+                               static_cast<LPARAM>(f.lParam),
+                               static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000),
+                               {0, 0}});
     };
     ch.onClosed = [&p](HINSTANCE peer) { p.suspects.insert(peer); };
     return name;
 }
 
-void setChannelInstance(Process& p) { p.channel->setSelf(p.instance); }
+void setChannelInstance(Process& p) {
+    p.channel->setSelf(p.instance);
+}
 
-void closeChannel(Process& p) { p.channel.reset(); }
+void closeChannel(Process& p) {
+    p.channel.reset();
+}
 
 bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     if (instance == p.instance) {
@@ -168,7 +177,8 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
         }
         std::vector<int> fds = ch.descriptors({});
         fds.push_back(fd);
-        std::vector<int> ready = Channel::waitReadable(fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        std::vector<int> ready =
+            Channel::waitReadable(fds, static_cast<int>(std::min<std::int64_t>(left, 1000)));
         ch.pump(&ready);
     }
 }

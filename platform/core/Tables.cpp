@@ -180,7 +180,9 @@ std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
 
 } // namespace
 
-std::uint64_t largestBlock(const Header& h) { return h.heapEnd - h.heapBegin - sizeof(BlockHeader); }
+std::uint64_t largestBlock(const Header& h) {
+    return h.heapEnd - h.heapBegin - sizeof(BlockHeader);
+}
 
 HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner) {
     if (bytes == 0 || bytes > largestBlock(h)) {
@@ -213,7 +215,9 @@ HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner) 
     return handle;
 }
 
-std::byte* blockPayload(Header& h, const HandleEntry& e) { return reinterpret_cast<std::byte*>(&h) + e.ref; }
+std::byte* blockPayload(Header& h, const HandleEntry& e) {
+    return reinterpret_cast<std::byte*>(&h) + e.ref;
+}
 
 bool freeBlock(Header& h, HGLOBAL mem) {
     HandleEntry* e = entry(h, mem, HandleKind::Memory);
@@ -329,8 +333,7 @@ bool handleAgrees(Header& h, std::uint32_t i) {
     case HandleKind::Window:
         return e.ref < arena::kMaxWindows && h.windows[e.ref].used != 0 && h.windows[e.ref].hwnd == i;
     case HandleKind::Instance:
-        return e.ref < arena::kMaxPrograms && h.programs[e.ref].used != 0 &&
-               h.programs[e.ref].instance == i;
+        return e.ref < arena::kMaxPrograms && h.programs[e.ref].used != 0 && h.programs[e.ref].instance == i;
     }
     return false;
 }

@@ -9,8 +9,8 @@
 
 namespace platform::tables {
 
-using arena::Header;
 using arena::HandleKind;
+using arena::Header;
 
 // Gives a free handle (kFirstHandle..65535), searching round-robin from the last one given so that a
 // freed handle is not given again at once; 0 when the table is full.

@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 class BetweenPrograms : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::seen().clear();
         coretest::answer() = [](HWND, UINT msg, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
@@ -96,7 +96,8 @@ TEST_F(BetweenPrograms, WaitingSenderServesSentMessagesButQueuesPostedOnes) {
     EXPECT_EQ(SendMessage(wnd, peer::kPostThenSend, own, 0), 0);
     EXPECT_EQ(coretest::messagesOf(own), std::vector<UINT>{peer::kSentToTest});
     MSG m;
-    ASSERT_TRUE(waitUntil([&] { return PeekMessage(&m, own, peer::kPostedToTest, peer::kPostedToTest, PM_NOREMOVE); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return PeekMessage(&m, own, peer::kPostedToTest, peer::kPostedToTest, PM_NOREMOVE); }));
     EXPECT_EQ(m.wParam, 1);
 }
 

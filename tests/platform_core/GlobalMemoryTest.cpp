@@ -13,7 +13,9 @@ struct SizeCase {
     const char* what;
     DWORD bytes;
     bool served;
-    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.what << " (" << c.bytes << " bytes)"; }
+    friend void PrintTo(const SizeCase& c, std::ostream* os) {
+        *os << c.what << " (" << c.bytes << " bytes)";
+    }
 };
 
 class BlockSizes : public ::testing::TestWithParam<SizeCase> {};
@@ -38,24 +40,27 @@ TEST_P(BlockSizes, ServedOrRefused) {
 }
 
 // A 16-bit signed size of 32 768 or more arrives widened with its sign.
-constexpr DWORD widened(int v) { return static_cast<DWORD>(static_cast<std::int32_t>(static_cast<std::int16_t>(v))); }
+constexpr DWORD widened(int v) {
+    return static_cast<DWORD>(static_cast<std::int32_t>(static_cast<std::int16_t>(v)));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    GlobalAlloc, BlockSizes,
-    ::testing::Values(SizeCase{"zero", 0, false}, SizeCase{"one", 1, true}, SizeCase{"key", 8, true},
-                      SizeCase{"city record", 911, true}, SizeCase{"largest signed", 32767, true},
-                      SizeCase{"32768 widened", widened(32768), false},
-                      SizeCase{"65535 widened", widened(65535), false}, SizeCase{"64 KiB", 65536, true},
-                      SizeCase{"more than the arena", DWORD{32} << 20, false}),
-    [](const auto& row) {
-        std::string name = row.param.what;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(GlobalAlloc, BlockSizes,
+                         ::testing::Values(SizeCase{"zero", 0, false}, SizeCase{"one", 1, true},
+                                           SizeCase{"key", 8, true}, SizeCase{"city record", 911, true},
+                                           SizeCase{"largest signed", 32767, true},
+                                           SizeCase{"32768 widened", widened(32768), false},
+                                           SizeCase{"65535 widened", widened(65535), false},
+                                           SizeCase{"64 KiB", 65536, true},
+                                           SizeCase{"more than the arena", DWORD{32} << 20, false}),
+                         [](const auto& row) {
+                             std::string name = row.param.what;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST(GlobalMemory, ZeroInitGivesZerosEvenInAReusedBlock) {
     HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 911);

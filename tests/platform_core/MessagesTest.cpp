@@ -9,7 +9,7 @@ using coretest::makeWindow;
 namespace {
 
 class Messages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::seen().clear();
         coretest::answer() = nullptr;

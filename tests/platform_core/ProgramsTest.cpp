@@ -51,7 +51,7 @@ void writeScript(const fs::path& path, const std::string& body) {
 }
 
 class Programs : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { platform::testing::TempSession::endOtherPrograms(); }
 };
 
@@ -166,7 +166,8 @@ TEST_F(Programs, EndedProgramsAreReaped) {
     ASSERT_GE(b, 32);
     SendMessage(FindWindow(peer::kClass, "a"), peer::kQuit, 0, 0);
     kill(static_cast<pid_t>(SendMessage(FindWindow(peer::kClass, "b"), peer::kPid, 0, 0)), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return !platform::isInstanceRunning(a) && !platform::isInstanceRunning(b); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !platform::isInstanceRunning(a) && !platform::isInstanceRunning(b); }));
     EXPECT_TRUE(waitUntil([] { return zombieChildren() == 0; })) << zombieChildren() << " zombies";
 }
 

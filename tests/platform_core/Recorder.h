@@ -50,8 +50,8 @@ inline const char* recorderClass() {
 }
 
 inline HWND makeWindow(const char* title, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = 0, HMENU id = 0) {
-    return CreateWindow(recorderClass(), title, style, 0, 0, 100, 100, parent, id, platform::currentInstance(),
-                        nullptr);
+    return CreateWindow(recorderClass(), title, style, 0, 0, 100, 100, parent, id,
+                        platform::currentInstance(), nullptr);
 }
 
 inline std::vector<UINT> messagesOf(HWND wnd) {

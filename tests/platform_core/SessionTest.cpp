@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SessionDirectory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { base = platform::testing::makeTempDir("orbis-sd"); }
     void TearDown() override { fs::remove_all(base); }
 
@@ -50,9 +50,17 @@ TEST_F(SessionDirectory, UnsafeDirectoriesAreRefusedWithTheReason) {
         std::function<void()> make;
         const char* reason;
     } cases[] = {
-        {"open to others", base + "/open", [&] { mkdir((base + "/open").c_str(), 0700); chmod((base + "/open").c_str(), 0705); },
+        {"open to others", base + "/open",
+         [&] {
+             mkdir((base + "/open").c_str(), 0700);
+             chmod((base + "/open").c_str(), 0705);
+         },
          "open to group or others"},
-        {"open to group", base + "/group", [&] { mkdir((base + "/group").c_str(), 0700); chmod((base + "/group").c_str(), 0770); },
+        {"open to group", base + "/group",
+         [&] {
+             mkdir((base + "/group").c_str(), 0700);
+             chmod((base + "/group").c_str(), 0770);
+         },
          "open to group or others"},
         {"symbolic link", base + "/link", [&] { fs::create_directory_symlink(good, base + "/link"); },
          "symbolic link"},

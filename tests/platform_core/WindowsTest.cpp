@@ -10,7 +10,7 @@ using coretest::messagesOf;
 namespace {
 
 class Windows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         coretest::seen().clear();
         coretest::answer() = nullptr;

@@ -24,7 +24,9 @@ std::string makeTempDir(const std::string& prefix) {
     return buffer.data();
 }
 
-TempSession::TempSession() : dir_(makeTempDir("orbis-t")) { setenv("ORBIS_SESSION_DIR", dir_.c_str(), 1); }
+TempSession::TempSession() : dir_(makeTempDir("orbis-t")) {
+    setenv("ORBIS_SESSION_DIR", dir_.c_str(), 1);
+}
 
 TempSession::~TempSession() {
     endOtherPrograms();

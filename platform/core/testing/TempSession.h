@@ -7,7 +7,7 @@
 namespace platform::testing {
 
 class TempSession {
-public:
+  public:
     TempSession();
     ~TempSession();
     TempSession(const TempSession&) = delete;
@@ -18,7 +18,7 @@ public:
     // Ends (SIGKILL) every other running program of the session and waits until they are gone.
     static void endOtherPrograms();
 
-private:
+  private:
     std::string dir_;
 };
 

@@ -54,8 +54,8 @@ LRESULT fill(HGLOBAL mem, long seed) {
     HGLOBAL mem = platform::tables::allocBlock(p.arena->header(), 911, GHND, p.instance);
     if (mem != 0) {
         auto* e = platform::tables::entry(p.arena->header(), mem, platform::arena::HandleKind::Memory);
-        reinterpret_cast<platform::arena::BlockHeader*>(platform::tables::blockPayload(p.arena->header(), *e) -
-                                                        sizeof(platform::arena::BlockHeader))
+        reinterpret_cast<platform::arena::BlockHeader*>(
+            platform::tables::blockPayload(p.arena->header(), *e) - sizeof(platform::arena::BlockHeader))
             ->used = 0;
     }
     std::ofstream(platform::sessionDirectory() + "/held") << mem << "\n";
