@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <deque>
 #include <set>
@@ -66,6 +68,22 @@ void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& tex
     QApplication::sendEvent(w, &release);
 }
 
+// A key as the window system delivers it: to the focus widget of the window, through Qt's shortcut
+// handling (mnemonics).
+void typeKey(QWidget* window, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+    if (window == nullptr) {
+        return;
+    }
+    // Keys go to the active window; the window manager makes a window active when it is shown.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    (void)text;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+}
+
 bool matches(const DialogMatch& m, const Dialog& d) {
     if (m.templateNumber >= 0) {
         return d.templateNumber() == m.templateNumber;
@@ -91,15 +109,6 @@ void watchTime(std::function<bool()> stillUp, std::function<void()> end, std::st
     });
 }
 
-QWidget* focusTarget(HWND dialog) {
-    QWidget* window = gui::host(dialog) ? gui::host(dialog)->frame.data() : nullptr;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && window != nullptr && focus->window() == window) {
-        return focus;
-    }
-    return window;
-}
-
 } // namespace
 
 void enable(bool on) { state().enabled = on; }
@@ -118,9 +127,8 @@ std::string Dialog::templateName() const {
 }
 
 std::string Dialog::caption() const {
-    char buffer[256];
-    GetWindowText(wnd_, buffer, sizeof buffer);
-    return buffer;
+    const WindowInfo* info = windowInfo(wnd_);
+    return info ? info->title : std::string();
 }
 
 bool Dialog::isOpen() const {
@@ -177,9 +185,13 @@ void Dialog::setText(int id, const std::string& text) {
 }
 
 void Dialog::click(int id) {
-    if (QWidget* w = widget(id)) {
-        clickAt(w, w->rect().center());
+    QWidget* w = widget(id);
+    if (w == nullptr) {
+        return;
     }
+    // A radio button takes clicks on its circle and label only: click the circle.
+    QPoint at = qobject_cast<QRadioButton*>(w) ? QPoint(6, w->height() / 2) : w->rect().center();
+    clickAt(w, at);
 }
 
 void Dialog::clickItem(int id, int index) {
@@ -229,10 +241,15 @@ void Dialog::pressEnter() { pressKey(Qt::Key_Return); }
 void Dialog::pressEscape() { pressKey(Qt::Key_Escape); }
 
 void Dialog::pressKey(int qtKey, int qtModifiers) {
-    if (QWidget* target = focusTarget(wnd_)) {
-        QString text = qtKey == Qt::Key_Return ? QStringLiteral("\r") : qtKey == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
-        sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers), text);
+    QString text = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter ? QStringLiteral("\r")
+                   : qtKey == Qt::Key_Escape                         ? QStringLiteral("\x1b")
+                   : qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z        ? QString(QChar(qtKey - Qt::Key_A + 'a'))
+                                                                     : QString();
+    Qt::KeyboardModifiers mods(qtModifiers);
+    if (qtKey == Qt::Key_Enter) {
+        mods |= Qt::KeypadModifier;
     }
+    typeKey(window(), qtKey, mods, text);
 }
 
 void Dialog::focus(int id) {
@@ -334,11 +351,7 @@ void MessageBoxView::press(int answer) {
     }
 }
 
-void MessageBoxView::pressEscape() {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && focus->window() == run_.box ? focus : run_.box;
-    sendKey(target, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
-}
+void MessageBoxView::pressEscape() { typeKey(run_.box, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); }
 
 void MessageBoxView::closeWindow() { run_.box->close(); }
 

@@ -214,7 +214,7 @@ bool pumpOnce() {
     return true;
 }
 
-bool dialogKey(Host& dialog, QKeyEvent* event) {
+bool dialogKey(Host& dialog, QWidget* receiver, QKeyEvent* event) {
     int key = event->key();
     Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) {
@@ -228,9 +228,11 @@ bool dialogKey(Host& dialog, QKeyEvent* event) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) {
         return false;
     }
-    QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QPlainTextEdit*>(focus) != nullptr) {
-        return false; // a multi-line edit takes Enter as a line break
+    QWidget* focus = receiver;
+    for (QWidget* w = receiver; w != nullptr && w != dialog.frame; w = w->parentWidget()) {
+        if (qobject_cast<QPlainTextEdit*>(w) != nullptr) {
+            return false; // a multi-line edit takes Enter as a line break
+        }
     }
     // The focused push button's command, else the default push button's, else IDOK with no control.
     Host* focused = hostOfWidget(focus);

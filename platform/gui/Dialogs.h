@@ -31,7 +31,7 @@ void createDialogHost(Host& h, const WindowInfo& info);
 // The dialog window goes away while (or after) its loop runs.
 void dialogDestroyed(Host& h);
 // Enter, Escape and the rest of the dialog keyboard rules; true when the key was used.
-bool dialogKey(Host& dialog, QKeyEvent* event);
+bool dialogKey(Host& dialog, QWidget* receiver, QKeyEvent* event);
 
 // Runs a loop of ours until `ended` says so. Gives false when a quit message ended it (the quit stays
 // queued for the outer loops).

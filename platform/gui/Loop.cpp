@@ -199,7 +199,7 @@ public:
             return true;
         }
         if (event->type() == QEvent::KeyPress && h->kind == HostKind::Dialog) {
-            return dialogKey(*h, static_cast<QKeyEvent*>(event));
+            return dialogKey(*h, widget, static_cast<QKeyEvent*>(event));
         }
         return false;
     }

@@ -148,7 +148,9 @@ Host* host(HWND wnd) {
 }
 
 Host* hostOfWidget(const QWidget* widget) {
-    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    // Up to the widget's own window: a message box or menu that Qt parents to a window is not part
+    // of that window.
+    for (const QWidget* w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
         QVariant v = w->property(kHwndProperty);
         if (v.isValid()) {
             return host(static_cast<HWND>(v.toUInt()));
