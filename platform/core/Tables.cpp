@@ -108,9 +108,23 @@ void split(Header& h, std::uint32_t offset, std::uint32_t payload) {
     pushFree(h, rest);
 }
 
+// The header offset of the first block after the offset that a memory handle names; 0 when none.
+std::uint32_t nextNamedBlock(Header& h, std::uint32_t offset) {
+    std::uint32_t next = 0;
+    for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
+        const HandleEntry& e = h.handles[i];
+        if (e.kind == HandleKind::Memory && e.ref >= offset + 2 * kHeaderBytes + arena::kSmallestPayload &&
+            e.ref <= h.heapBump && (next == 0 || e.ref - kHeaderBytes < next)) {
+            next = e.ref - kHeaderBytes;
+        }
+    }
+    return next;
+}
+
 // Walks the heap's blocks end to end, keeping those inUse names, merging runs of the others into one
 // free block each, and lowering the heap's end over a free run at its top. The free lists are rebuilt.
-// A header that cannot be right ends the heap there.
+// A header that cannot be right becomes a free block reaching to the next block a handle names; with
+// none after it, the heap ends there.
 template <typename InUse> void compact(Header& h, InUse inUse) {
     for (auto& head : h.freeHead) {
         head = 0;
@@ -121,7 +135,12 @@ template <typename InUse> void compact(Header& h, InUse inUse) {
         BlockHeader* b = blockAt(h, offset);
         std::uint64_t span = std::uint64_t{kHeaderBytes} + b->payload;
         if (b->payload == 0 || b->payload % arena::kSmallestPayload != 0 || offset + span > h.heapBump) {
-            break;
+            std::uint32_t next = nextNamedBlock(h, offset);
+            if (next == 0) {
+                break;
+            }
+            *b = BlockHeader{next - offset - kHeaderBytes, 0, 0, 0, 0, 0};
+            span = next - offset;
         }
         if (inUse(*b, offset + kHeaderBytes)) {
             b->used = 1;
@@ -342,7 +361,7 @@ bool handleAgrees(Header& h, std::uint32_t i) {
 
 void repair(Header& h) {
     if (h.heapBump < h.heapBegin || h.heapBump > h.heapEnd) {
-        h.heapBump = h.heapBegin;
+        h.heapBump = h.heapEnd; // the walk finds where the blocks end
     }
     for (std::uint32_t i = 0; i < kHandleCount; ++i) {
         if (i < arena::kFirstHandle || !handleAgrees(h, i)) {
