@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform::gui {
@@ -94,7 +95,9 @@ void MessageBoxRun::finish(int id) {
         return;
     }
     answer = id;
-    box->hide();
+    if (box) {
+        box->hide();
+    }
     wakeLoop();
 }
 
@@ -104,7 +107,9 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     if (type != MB_OKCANCEL && type != MB_YESNO) {
         type = MB_OK;
     }
-    QMessageBox box(ownerHost ? ownerHost->topWidget() : nullptr);
+    // On the heap and watched: the owner's widget may go away while the box is up, taking the box.
+    QPointer<QMessageBox> owned = new QMessageBox(ownerHost ? ownerHost->topWidget() : nullptr);
+    QMessageBox& box = *owned;
     Qt::WindowFlags windowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (escapeAnswer(type) != 0) {
         windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -135,12 +140,15 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     box.show();
     box.activateWindow();
     platform::automation::detail::messageBoxOpened(run);
-    runModalLoop([&run] { return run.answer != 0; });
+    runModalLoop([&run] { return run.answer != 0 || !run.box; });
     if (ownerHost != nullptr && host(ownerHost->hwnd) != nullptr) {
         unblockOwner(owner);
     }
-    box.hide();
+    if (owned) {
+        owned->hide();
+    }
     platform::automation::detail::messageBoxClosed(run);
+    delete owned.data();
     if (Host* o = topHost(owner); o && o->topWidget() && o->topWidget()->isVisible()) {
         o->topWidget()->activateWindow();
     }

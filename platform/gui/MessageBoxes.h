@@ -4,17 +4,19 @@
 
 #include "platform/core/Types.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <string>
 #include <utility>
 #include <vector>
 
-class QMessageBox;
 class QAbstractButton;
 
 namespace platform::gui {
 
 struct MessageBoxRun {
-    QMessageBox* box = nullptr;
+    QPointer<QMessageBox> box;
     HWND owner = 0;
     UINT flags = 0;
     std::string text;

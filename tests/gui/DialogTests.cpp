@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstring>
+
 using namespace guitest;
 namespace automation = platform::automation;
 using automation::Dialog;
@@ -484,6 +486,80 @@ TEST_F(Dialogs, TheColourRequestIsAppliedToTheControl) {
     });
     EXPECT_EQ(kinds, (std::vector<UINT>{CTLCOLOR_EDIT, CTLCOLOR_BTN}));
     DeleteObject(white);
+}
+
+TEST_F(Dialogs, TabMovesBetweenTabStopsOnly) {
+    // Template order, tab stops only: the second radio button, the labels, the group box and the
+    // arrows are passed over.
+    const int order[] = {901, 902, 903, 904, 905, 909, 910, 911, 901};
+    runEvery([&](Dialog& d) {
+        d.focus(order[0]);
+        for (std::size_t i = 1; i < std::size(order); ++i) {
+            SCOPED_TRACE(order[i]);
+            d.pressKey(Qt::Key_Tab);
+            EXPECT_EQ(d.window()->focusWidget(), d.widget(order[i]));
+        }
+        d.closeWindow();
+    });
+}
+
+TEST_F(Dialogs, ATemplateWithoutASystemMenuHasNoCloseBox) {
+    bool withoutCloseBox = false;
+    bool withCloseBox = false;
+    automation::onDialog({-1, "nested", {}}, [&](Dialog& inner) {
+        withCloseBox = inner.window()->windowFlags() & Qt::WindowCloseButtonHint;
+        inner.click(931);
+    });
+    runEvery([&](Dialog& d) {
+        withoutCloseBox = !(d.window()->windowFlags() & Qt::WindowCloseButtonHint);
+        d.click(911);
+        d.settle();
+        d.closeWindow(); // the window manager's close still reaches the procedure
+    });
+    EXPECT_TRUE(withoutCloseBox);
+    EXPECT_TRUE(withCloseBox);
+}
+
+TEST_F(Dialogs, TakeTheFontOfWmSetFont) {
+    runEvery([](Dialog& d) {
+        LOGFONT lf{};
+        lf.lfHeight = 8;
+        lf.lfWidth = 8;
+        lf.lfWeight = 400;
+        lf.lfPitchAndFamily = FIXED_PITCH;
+        std::strcpy(lf.lfFaceName, "Helv");
+        HFONT font = CreateFontIndirect(&lf);
+        SendMessage(GetDlgItem(d.hwnd(), 901), WM_SETFONT, font, FALSE);
+        EXPECT_EQ(d.widget(901)->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(static_cast<HFONT>(SendMessage(GetDlgItem(d.hwnd(), 901), WM_GETFONT, 0, 0)), font);
+        EXPECT_EQ(d.widget(902)->font().family(), QStringLiteral("DejaVu Sans")); // the template's "Helv"
+        d.closeWindow();
+    });
+}
+
+TEST_F(Dialogs, PaintTheirOwnClientAreaUnderTheControls) {
+    automation::onDialog({920, {}, {}}, [](Dialog& d) {
+        d.settle(); // the first WM_PAINT
+        EXPECT_EQ(automation::surfacePixel(d.hwnd(), 2, 2), RGB(255, 0, 0));
+        EXPECT_NE(automation::surfacePixel(d.hwnd(), 2, 12), RGB(255, 0, 0));
+        d.click(922);
+    });
+    DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(d, &ps);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            RECT strip{0, 0, 4, 4};
+            FillRect(dc, &strip, red);
+            EndPaint(d, &ps);
+            DeleteObject(red);
+            return FALSE;
+        }
+        if (m == WM_COMMAND && w == 922) {
+            EndDialog(d, 0);
+        }
+        return m == WM_INITDIALOG || m == WM_COMMAND;
+    });
 }
 
 TEST_F(Dialogs, ADialogThatNoHandlerTakesEndsAtOnceUnderAutomation) {

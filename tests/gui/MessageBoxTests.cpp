@@ -117,6 +117,28 @@ TEST_F(MessageBoxes, BlockTheOwnerAndKeepTheQueueRunning) {
     ASSERT_TRUE(runUntil([] { return !seenOf(WM_LBUTTONDOWN).empty(); }));
 }
 
+TEST_F(MessageBoxes, AHiddenWindowOwnsABoxFromItsCreation) {
+    DestroyWindow(main);
+    bool visible = false;
+    automation::onMessageBox([&](MessageBoxView& box) {
+        visible = box.window()->isVisible();
+        box.press(IDOK);
+    });
+    setReaction([](HWND w, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_CREATE) {
+            MessageBox(w, "Orbis will not function correctly with\n system display device.\n", "--ERROR--", MB_ICONHAND);
+            return 0;
+        }
+        return std::nullopt;
+    });
+    main = makeMainWindow();
+    setReaction(nullptr);
+    EXPECT_TRUE(visible);
+    ASSERT_EQ(automation::messageBoxes().size(), 1u);
+    EXPECT_EQ(automation::messageBoxes()[0].owner, main);
+    EXPECT_FALSE(IsWindowVisible(main));
+}
+
 TEST_F(MessageBoxes, AQuitWhileABoxIsUpEndsItsLoop) {
     automation::onMessageBox([](MessageBoxView&) { PostQuitMessage(0); });
     int answer = MessageBox(main, "Delete?", "Delete City", MB_OKCANCEL | MB_ICONEXCLAMATION);
