@@ -14,6 +14,13 @@ enum class FrameKind : std::uint32_t { Hello = 1, Send = 2, Post = 3, Reply = 4 
 // Reply status: the window answered, or the handle names no window of the program.
 constexpr std::uint32_t kAnswered = 0;
 constexpr std::uint32_t kNoWindow = 1;
+// The message carries a pointer of the sender's (a text, a structure), which means nothing here.
+constexpr std::uint32_t kRefused = 2;
+
+// Messages whose lParam points into the sending program: refused when they come from another one.
+constexpr bool carriesPointer(UINT msg) {
+    return msg == WM_CREATE || msg == WM_SETTEXT || msg == WM_GETTEXT;
+}
 
 struct Frame {
     FrameKind kind;

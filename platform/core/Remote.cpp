@@ -38,6 +38,10 @@ void runPendingSends(Process& p) {
             ch.reply(s.connection, s.frame, kNoWindow, 0);
             continue;
         }
+        if (carriesPointer(s.frame.msg)) {
+            ch.reply(s.connection, s.frame, kRefused, 0);
+            continue;
+        }
         HINSTANCE outer = p.sender;
         p.sender = s.frame.sender;
         LRESULT result =
@@ -89,6 +93,9 @@ std::string openChannel(Process& p) {
     p.channel = std::make_unique<Channel>(sessionDirectory(), name);
     Channel& ch = *p.channel;
     ch.onPost = [&p](const Frame& f) {
+        if (carriesPointer(f.msg)) {
+            return; // another program's pointer: dropped
+        }
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         p.posted.push_back(MSG{f.hwnd,

@@ -75,13 +75,19 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
         if (className != nullptr && !IS_INTRESOURCE(className) && strcasecmp(w->className, className) != 0) {
             continue;
         }
-        if (title != nullptr && std::strcmp(w->title, title) != 0) {
+        if (title == nullptr) {
+            return wnd;
+        }
+        if (const detail::LocalWindow* local = detail::localWindow(wnd)) {
+            if (local->info.title == title) {
+                return wnd; // this program's own window: its whole title
+            }
             continue;
         }
-        if (title != nullptr && std::strlen(title) >= platform::arena::kTitleBytes) {
-            continue; // the table holds a cut title: it cannot be told equal
+        // The table holds titles cut to fit: a longer title cannot be told equal.
+        if (std::strlen(title) < platform::arena::kTitleBytes && std::strcmp(w->title, title) == 0) {
+            return wnd;
         }
-        return wnd;
     }
     return 0;
 }

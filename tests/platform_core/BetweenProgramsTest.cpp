@@ -83,6 +83,23 @@ TEST_F(BetweenPrograms, SendAnswersAndPostedMessagesArriveInOrder) {
     EXPECT_EQ(SendMessage(wnd, peer::kAtom, 0, 0), RegisterWindowMessage("coretest-shared"));
 }
 
+TEST_F(BetweenPrograms, MessagesCarryingThisProgramsPointersAreRefused) {
+    char text[] = "a text only this program can read";
+    for (UINT msg : {WM_SETTEXT, WM_GETTEXT, WM_CREATE}) {
+        SCOPED_TRACE(msg);
+        EXPECT_FALSE(
+            platform::trySendMessage(wnd, msg, sizeof text, reinterpret_cast<LPARAM>(text)).has_value());
+        EXPECT_EQ(PostMessage(wnd, msg, sizeof text, reinterpret_cast<LPARAM>(text)), TRUE);
+    }
+    // A post after them is handled after them: once it is, the peer has seen them all.
+    ASSERT_EQ(PostMessage(wnd, peer::kRecord, 99, 0), TRUE);
+    ASSERT_TRUE(waitUntil([&] { return SendMessage(wnd, peer::kRecorded, 0xFFFF, 0) == 1; }));
+    EXPECT_EQ(SendMessage(wnd, peer::kAdd, 2, 3), 5) << "the peer survived";
+    char title[32];
+    GetWindowText(wnd, title, sizeof title);
+    EXPECT_STREQ(title, "peer one");
+}
+
 TEST_F(BetweenPrograms, SendWhileTheOtherSideSendsBack) {
     // The peer, handling our send, sends to our window; we answer it while we wait.
     EXPECT_EQ(SendMessage(wnd, peer::kCallBack, own, 5), (7 + 5) * 10);

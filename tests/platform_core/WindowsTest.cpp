@@ -118,6 +118,14 @@ TEST_F(Windows, FindWindowMatchesClassIgnoringCaseAndTitleExactly) {
     }
 }
 
+TEST_F(Windows, OwnWindowIsFoundByItsWholeLongTitle) {
+    const std::string title(400, 'T');
+    HWND wnd = makeWindow(title.c_str());
+    EXPECT_EQ(FindWindow(nullptr, title.c_str()), wnd);
+    EXPECT_EQ(FindWindow(nullptr, title.substr(0, 255).c_str()), 0);
+    EXPECT_EQ(GetWindowTextLength(wnd), 400);
+}
+
 TEST_F(Windows, TextIsSetCutAndReportedToTheHooks) {
     std::vector<HWND> created, retitled, destroyed;
     platform::setWindowHooks({[&](HWND w) {
