@@ -17,10 +17,7 @@ const char* typeName(KeyType t) { return t == KeyType::Text ? "text" : "int16"; 
 class Use {
   public:
     explicit Use(sqlite3_stmt* s) : s_(s) {}
-    ~Use() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
+    ~Use() { sqlite3_reset(s_); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
@@ -28,7 +25,8 @@ class Use {
     sqlite3_stmt* s_;
 };
 
-void bindKey(sqlite3_stmt* s, int index, const KeyValue& v) {
+// The key's bytes are copied unless the caller keeps them unchanged until the statement is reset.
+void bindKey(sqlite3_stmt* s, int index, const KeyValue& v, bool copy = true) {
     static const std::uint8_t empty = 0;
     if (v.type == KeyType::Int16) {
         sqlite3_bind_int(s, index, v.number);
@@ -36,14 +34,21 @@ void bindKey(sqlite3_stmt* s, int index, const KeyValue& v) {
     }
     // A pointer is always given, so that an empty text binds as an empty blob, not as NULL.
     sqlite3_bind_blob(s, index, v.text.empty() ? &empty : v.text.data(), static_cast<int>(v.text.size()),
-                      SQLITE_TRANSIENT);
+                      copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 } // namespace
 
-Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFile, Dictionary dict) {
+void RecordStore::configureForOneThread() {
+    // Must come before SQLite's first use; later it is refused, and nothing changes.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFile, Dictionary dict,
+                                                       bool cacheReads) {
     using R = Result<std::unique_ptr<RecordStore>>;
     std::error_code ec;
     const bool exists = std::filesystem::exists(dataFile, ec);
@@ -52,7 +57,7 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(dataFile.c_str(), &raw, flags, nullptr);
-    std::unique_ptr<RecordStore> store(new RecordStore(raw, std::move(dict)));
+    std::unique_ptr<RecordStore> store(new RecordStore(raw, std::move(dict), cacheReads));
     if (rc != SQLITE_OK)
         return R::fail(ST_STORAGE, std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(raw, 1);
@@ -62,7 +67,42 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
     return R(std::move(store));
 }
 
-RecordStore::RecordStore(sqlite3* db, Dictionary dict) : db_(db), dict_(std::move(dict)), cursors_(dict_.records.size()) {}
+RecordStore::RecordStore(sqlite3* db, Dictionary dict, bool cacheReads)
+    : db_(db), dict_(std::move(dict)), cursors_(dict_.records.size()), cacheReads_(cacheReads) {
+    for (const RecordDef& r : dict_.records)
+        caches_.emplace_back(&r);
+}
+
+// The cache of a record type, filled from the file on first use; nullptr when reads go to SQL (turned
+// off, too many records, or the file could not be read).
+KeyCache* RecordStore::cacheOf(std::size_t record) {
+    KeyCache& cache = caches_[record];
+    if (cache.loaded())
+        return &cache;
+    if (!cacheReads_)
+        return nullptr;
+    sqlite3_stmt* s = query(Query::All, record, 0);
+    if (!s)
+        return nullptr;
+    Use use(s);
+    cache.begin();
+    const std::size_t size = dict_.records[record].size;
+    std::size_t count = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
+        if (++count > KeyCache::LIMIT || !blob || static_cast<std::size_t>(sqlite3_column_bytes(s, 1)) != size)
+            break;
+        cache.put(sqlite3_column_int64(s, 0), {blob, size});
+    }
+    if (rc != SQLITE_DONE) {
+        // Too large, or not readable: reads go through SQL from now on, which reports its own faults.
+        cacheReads_ = false;
+        cache.drop();
+        return nullptr;
+    }
+    return &cache;
+}
 
 RecordStore::~RecordStore() {
     for (auto& [sql, s] : statements_)
@@ -186,6 +226,7 @@ std::string RecordStore::sqlFor(Query q, const RecordDef& r, const KeyDef& k) {
     case Query::Prev: return from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down;
     case Query::ByKey: return from + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1";
     case Query::ById: return from + " WHERE id = ?1";
+    case Query::All: return from;
     case Query::Insert: {
         std::string sql = "INSERT INTO " + table(r) + " (data";
         std::string values = ") VALUES (?1";
@@ -221,30 +262,35 @@ sqlite3_stmt* RecordStore::query(Query q, std::size_t record, std::size_t key) {
 
 Status RecordStore::storageFailure() { return ST_STORAGE; }
 
-// Takes the row the statement stands on (columns id, data), checking the record's size.
-Status RecordStore::readRow(sqlite3_stmt* s, Row& row, std::size_t size) {
+// Keeps a copy of a row in a cursor, reusing the cursor's buffer.
+static void setRow(std::optional<RecordStore::Row>& to, long long id, const std::uint8_t* data, std::size_t size) {
+    if (!to)
+        to.emplace();
+    to->id = id;
+    to->data.assign(data, data + size);
+}
+
+// Steps the statement (columns id, data) and takes the row it stands on: into the position when asked,
+// and when an output is given into it and the currency. ST_END when there is no row.
+Status RecordStore::readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position) {
+    const std::size_t size = dict_.records[record].size;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE)
         return ST_END;
     if (rc != SQLITE_ROW)
         return storageFailure();
     const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
-    const void* blob = sqlite3_column_blob(s, 1);
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
     if (bytes != size || !blob)
         return storageFailure();
-    row.id = sqlite3_column_int64(s, 0);
-    row.data.assign(static_cast<const std::uint8_t*>(blob), static_cast<const std::uint8_t*>(blob) + size);
-    return OK;
-}
-
-// Makes a row the position, and when an output is given also the currency, copying it out.
-Status RecordStore::take(std::size_t record, Row row, std::span<std::uint8_t> out) {
+    const long long id = sqlite3_column_int64(s, 0);
     Cursor& c = cursors_[record];
+    if (position)
+        setRow(c.position, id, blob, size);
     if (!out.empty()) {
-        std::memcpy(out.data(), row.data.data(), row.data.size());
-        c.current = row;
+        std::memcpy(out.data(), blob, size);
+        setRow(c.current, id, blob, size);
     }
-    c.position = std::move(row);
     return OK;
 }
 
@@ -263,56 +309,49 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
     sqlite3_stmt* s = query(q, record, key);
     if (!s)
         return storageFailure();
-    Row row;
-    {
-        Use use(s);
-        if (how == Step::Next || how == Step::Prev) {
-            bindKey(s, 1, keyOfRecord(k, pos->data));
-            sqlite3_bind_int64(s, 2, pos->id);
-        }
-        if (const Status st = readRow(s, row, r.size); st != OK)
-            return st;
+    Use use(s);
+    if (how == Step::Next || how == Step::Prev) {
+        bindKey(s, 1, keyOfRecord(k, pos->data));
+        sqlite3_bind_int64(s, 2, pos->id);
     }
-    return take(record, std::move(row), out);
+    return readInto(s, record, out, true);
 }
 
 Status RecordStore::getByKey(std::size_t record, std::size_t key, std::span<const std::uint8_t> keyField,
                              std::span<std::uint8_t> out) {
     const RecordDef& r = dict_.records[record];
     const KeyDef& k = r.keys[key];
+    if (const KeyCache* cache = cacheOf(record)) {
+        const auto hit = cache->find(key, keyValueOf(k, keyField));
+        if (!hit)
+            return ST_NOT_FOUND;
+        Cursor& c = cursors_[record];
+        setRow(c.position, hit->id, hit->record->data(), r.size);
+        std::memcpy(out.data(), hit->record->data(), r.size);
+        setRow(c.current, hit->id, hit->record->data(), r.size);
+        return OK;
+    }
     sqlite3_stmt* s = query(Query::ByKey, record, key);
     if (!s)
         return storageFailure();
-    Row row;
-    {
-        Use use(s);
-        bindKey(s, 1, keyValueOf(k, keyField));
-        const Status st = readRow(s, row, r.size);
-        if (st != OK)
-            return st == ST_END ? ST_NOT_FOUND : st;
-    }
-    return take(record, std::move(row), out);
+    Use use(s);
+    // The key block stays as it is until the answer.
+    bindKey(s, 1, keyValueOf(k, keyField), false);
+    const Status st = readInto(s, record, out, true);
+    return st == ST_END ? ST_NOT_FOUND : st;
 }
 
 Status RecordStore::getCurrent(std::size_t record, std::span<std::uint8_t> out) {
-    const RecordDef& r = dict_.records[record];
     Cursor& c = cursors_[record];
     if (!c.current)
         return ST_NO_CURRENT;
     sqlite3_stmt* s = query(Query::ById, record, 0);
     if (!s)
         return storageFailure();
-    Row row;
-    {
-        Use use(s);
-        sqlite3_bind_int64(s, 1, c.current->id);
-        const Status st = readRow(s, row, r.size);
-        if (st != OK)
-            return st == ST_END ? ST_NO_CURRENT : st;
-    }
-    std::memcpy(out.data(), row.data.data(), row.data.size());
-    c.current = std::move(row);
-    return OK;
+    Use use(s);
+    sqlite3_bind_int64(s, 1, c.current->id);
+    const Status st = readInto(s, record, out, false);
+    return st == ST_END ? ST_NO_CURRENT : st;
 }
 
 Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) {
@@ -321,12 +360,14 @@ Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) 
     if (!s)
         return storageFailure();
     Use use(s);
-    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_STATIC);
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
     if (sqlite3_step(s) != SQLITE_DONE)
         return storageFailure();
-    cursors_[record].current = Row{sqlite3_last_insert_rowid(db_), {data.begin(), data.begin() + r.size}};
+    const long long id = sqlite3_last_insert_rowid(db_);
+    cursors_[record].current = Row{id, {data.begin(), data.begin() + r.size}};
+    caches_[record].put(id, data);
     return OK;
 }
 
@@ -339,7 +380,7 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
     if (!s)
         return storageFailure();
     Use use(s);
-    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_STATIC);
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
     sqlite3_bind_int64(s, static_cast<int>(r.keys.size() + 2), c.current->id);
@@ -347,6 +388,7 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
         return storageFailure();
     if (sqlite3_changes(db_) != 1)
         return ST_NO_CURRENT;
+    caches_[record].put(c.current->id, data);
     // The record read last is now the record as updated; a scan standing on it goes on from there.
     c.current->data.assign(data.begin(), data.begin() + r.size);
     if (c.position && c.position->id == c.current->id)
@@ -367,6 +409,7 @@ Status RecordStore::remove(std::size_t record) {
         return storageFailure();
     if (sqlite3_changes(db_) != 1)
         return ST_NO_CURRENT;
+    caches_[record].erase(c.current->id);
     // The position keeps its copy, so next and prev go on from the deleted record's place.
     c.current.reset();
     return OK;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "dbserver/Dictionary.h"
+#include "dbserver/KeyCache.h"
 #include "dbserver/Status.h"
 
 #include <filesystem>
@@ -35,7 +36,13 @@ class RecordStore {
     // Opens the data file, or creates it when there is none. A file that is not an SQLite database, or
     // a database that is not ours, is refused (ST_NOT_A_DATABASE) and left untouched; one whose stored
     // layouts differ from the dictionary's is refused with ST_DATA_MISMATCH.
-    static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict);
+    // For a program that uses SQLite from one thread only (the server): no locks, no allocation
+    // statistics. Called before the first open.
+    static void configureForOneThread();
+
+    // cacheReads: reads by key are served from memory (see KeyCache); tests turn it off to compare.
+    static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict,
+                                                     bool cacheReads = true);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -61,33 +68,35 @@ class RecordStore {
     // Copies the journal into the data file.
     Status flush();
 
-  private:
     struct Row {
         long long id = 0;
         std::vector<std::uint8_t> data;
     };
+  private:
     struct Cursor {
         std::optional<Row> position;
         std::optional<Row> current;
     };
 
-    enum class Query { First, Last, Next, Prev, ByKey, ById, Insert, Update, Delete };
-    static constexpr std::size_t QUERY_KINDS = 9;
+    enum class Query { First, Last, Next, Prev, ByKey, ById, Insert, Update, Delete, All };
+    static constexpr std::size_t QUERY_KINDS = 10;
     static constexpr std::size_t MAX_KEYS = MAX_KEYS_PER_RECORD;
 
-    RecordStore(sqlite3* db, Dictionary dict);
+    RecordStore(sqlite3* db, Dictionary dict, bool cacheReads);
+    KeyCache* cacheOf(std::size_t record);
     static std::string sqlFor(Query q, const RecordDef& r, const KeyDef& k);
     sqlite3_stmt* query(Query q, std::size_t record, std::size_t key);
     Status checkLayouts();
     Status createRecordTable(const RecordDef& r);
     sqlite3_stmt* prepared(const std::string& sql);
-    Status readRow(sqlite3_stmt* s, Row& row, std::size_t size);
-    Status take(std::size_t record, Row row, std::span<std::uint8_t> out);
+    Status readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position);
     Status storageFailure();
 
     sqlite3* db_;
     Dictionary dict_;
     std::vector<Cursor> cursors_;
+    bool cacheReads_;
+    std::vector<KeyCache> caches_;
     std::map<std::string, sqlite3_stmt*> statements_;
     std::vector<sqlite3_stmt*> queries_; // by record type, key and query; owned by statements_
 };

@@ -34,6 +34,7 @@ LRESULT SERVERWNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    dbserver::RecordStore::configureForOneThread();
     const std::string className(dbclient::SERVER_CLASS);
     WNDCLASS wc{};
     wc.lpfnWndProc = SERVERWNDPROC;

@@ -37,19 +37,21 @@ void BM_GetCityPos(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BareRoundTrip)->MinTime(1.0);
-BENCHMARK(BM_GetCityPos)->MinTime(1.0);
+// Repeated and interleaved, so that a change in the machine's load falls on both alike; the ratio is
+// taken between the medians.
+BENCHMARK(BM_BareRoundTrip)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_GetCityPos)->MinTime(0.5)->Repetitions(9);
 
 // Keeps each run's time per iteration so that the ratio can be told at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                median[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perIteration;
+    std::map<std::string, double> median;
 };
 
 } // namespace
@@ -69,13 +71,19 @@ int main(int argc, char** argv) {
         if (DWSTATUS != 0)
             return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    // Interleaving is the default here; a flag on the command line still overrides it.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.perIteration["BM_BareRoundTrip/min_time:1.000"];
-    const double read = reporter.perIteration["BM_GetCityPos/min_time:1.000"];
+    const double bare = reporter.median["BM_BareRoundTrip"];
+    const double read = reporter.median["BM_GetCityPos"];
     if (bare > 0 && read > 0)
-        std::printf("GETCITYPOS / bare round trip = %.2f (target <= 1.30)\n", read / bare);
+        std::printf("medians: bare round trip %.1f us, GETCITYPOS %.1f us, ratio %.2f (target <= 1.30)\n",
+                    bare / 1000, read / 1000, read / bare);
     DBCLOSE(HDB);
     benchmark::Shutdown();
     return 0;

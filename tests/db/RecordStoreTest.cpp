@@ -254,3 +254,54 @@ TEST_F(RecordStoreTest, RefusesADictionaryThatNoLongerMatchesTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Reads by key from memory against reads by key through SQL: the same random operations on two
+// stores, one with its read cache and one without, must give the same statuses and bytes throughout.
+TEST(RecordStoreCache, ReadsByKeyFromMemoryMatchReadsThroughSql) {
+    TempDir dir;
+    auto dict = [] { return parseDictionary(ORBIS_DICTIONARY).value(); };
+    auto cached = RecordStore::open(dir.path() / "cached.db", dict(), true);
+    auto plain = RecordStore::open(dir.path() / "plain.db", dict(), false);
+    ASSERT_TRUE(cached.ok() && plain.ok());
+    RecordStore* stores[2] = {cached.value().get(), plain.value().get()};
+    const std::size_t rec = *stores[0]->dictionary().findRecord("City2");
+    const char* positions[] = {"1*1", "2*2", "3*3", "10*1", "1*10"};
+    const char* names[] = {"Salem", "Dover", "Salem", "Troy"};
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const std::uint32_t op = next(10);
+        const Bytes r = city(positions[next(5)], names[next(4)], static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i));
+        const std::size_t key = next(2);
+        Bytes keyField(key == 0 ? 8 : 20, 0x33);
+        const char* value = key == 0 ? positions[next(5)] : names[next(4)];
+        std::memcpy(keyField.data(), value, std::strlen(value) + 1);
+        Status st[2];
+        Bytes out[2] = {Bytes(CITY_SIZE, 1), Bytes(CITY_SIZE, 1)};
+        for (int s = 0; s < 2; ++s) {
+            RecordStore& store = *stores[s];
+            if (op < 3)
+                st[s] = store.add(rec, r);
+            else if (op < 6)
+                st[s] = store.getByKey(rec, key, keyField, out[s]);
+            else if (op == 6)
+                st[s] = store.update(rec, r);
+            else if (op == 7)
+                st[s] = store.remove(rec);
+            else if (op == 8)
+                st[s] = store.step(rec, key, Step::Next, out[s]);
+            else
+                st[s] = store.getCurrent(rec, out[s]);
+        }
+        SCOPED_TRACE("operation " + std::to_string(i) + " kind " + std::to_string(op));
+        ASSERT_EQ(st[0], st[1]);
+        ASSERT_EQ(out[0], out[1]);
+    }
+}
+
+} // namespace
