@@ -1,6 +1,7 @@
 // The core services: session-wide global memory, windows and messages within and between programs,
 // the start of another program, and the message box. Application code calls them by their classic
-// names; the platform namespace holds what this layer adds for its GUI half and for tests.
+// names; the platform namespace holds what this layer adds for its GUI half and for tests. Every
+// service is for the program's one thread; the first call joins the session when the entry has not.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -65,7 +66,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND wnd);
 BOOL IsWindow(HWND wnd);                         // false once the window's program has ended
-HWND FindWindow(LPCSTR className, LPCSTR title); // exact class and title, across the session's programs
+// Class ignoring letter case (nullptr: any), exact title (nullptr: any), across the session's programs.
+HWND FindWindow(LPCSTR className, LPCSTR title);
 HWND GetWindow(HWND wnd, UINT cmd);              // GW_HWNDFIRST / GW_HWNDNEXT over top-level windows
 WORD GetWindowWord(HWND wnd, int index);         // GWW_HINSTANCE, GWW_ID
 // Index 0 and up: the window's extra bytes (cbWndExtra) of the program's own windows.
@@ -76,7 +78,9 @@ int GetWindowTextLength(HWND wnd);
 int GetClassName(HWND wnd, LPSTR buffer, int size);
 BOOL IsChild(HWND parent, HWND wnd);
 HWND GetParent(HWND wnd);
+// Sends WM_SETTEXT to one of this program's windows; another program's window is left as it is.
 void SetWindowText(HWND wnd, LPCSTR text);
+// This program's windows answer WM_GETTEXT; another program's give the title the session holds.
 int GetWindowText(HWND wnd, LPSTR buffer, int size); // cut to size - 1 characters, terminated
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -85,7 +89,8 @@ UINT RegisterWindowMessage(LPCSTR name); // same name, same number in every prog
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // A send to a window of another program waits for its answer and meanwhile serves only messages sent
 // to this program. A window that is gone, a peer that ends, or no answer within the time limit gives 0;
-// platform::trySendMessage tells that failure apart.
+// platform::trySendMessage tells that failure apart. Between programs a message whose lParam points to
+// the sender's data (WM_CREATE, WM_SETTEXT, WM_GETTEXT) is refused, sent or posted.
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL GetMessage(LPMSG msg, HWND wnd, UINT first, UINT last); // 0 on WM_QUIT
 BOOL PeekMessage(LPMSG msg, HWND wnd, UINT first, UINT last, UINT removeFlags);
