@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cstdio>
 #include <map>
 
 namespace platform::gui {
@@ -259,7 +260,14 @@ using namespace platform::gui;
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {
     registerDialogClass();
     const DialogTemplate* tpl = findDialogTemplate(templateName);
-    if (tpl == nullptr || proc == nullptr || quitPending()) {
+    if (tpl == nullptr) {
+        std::string name = IS_INTRESOURCE(templateName)
+                               ? std::to_string(reinterpret_cast<std::uintptr_t>(templateName))
+                               : std::string(templateName == nullptr ? "(none)" : templateName);
+        std::fprintf(stderr, "DialogBox: the program has no dialog template %s\n", name.c_str());
+        return -1;
+    }
+    if (proc == nullptr || quitPending()) {
         return -1;
     }
     DialogCreation creation;

@@ -232,6 +232,22 @@ TEST_F(Dialogs, Windows1252TextRoundTripsThroughEdits) {
     });
 }
 
+TEST_F(Dialogs, OneLineEditsDoNotScrollSideways) {
+    runEvery([](Dialog& d) {
+        std::string typed(60, 'W');
+        d.setText(901, typed);
+        std::string kept = d.text(901);
+        EXPECT_GT(kept.size(), 3u);
+        EXPECT_LT(kept.size(), typed.size()); // typing stopped when the box was full
+        auto* edit = qobject_cast<QLineEdit*>(d.widget(901));
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width());
+        // The program may set a longer text; the user cannot type it.
+        SetDlgItemText(d.hwnd(), 901, typed.c_str());
+        EXPECT_EQ(d.text(901), typed);
+        d.closeWindow();
+    });
+}
+
 TEST_F(Dialogs, EnterAndEscapeGiveCommandsAndTheDialogStaysOpen) {
     struct Case {
         int focusId;

@@ -220,6 +220,22 @@ TEST_F(MainWindow, TheClassCursorComesBackOnEveryMouseMove) {
     EXPECT_EQ(automation::cursorsSet().back(), cross);
 }
 
+TEST_F(MainWindow, LoadsCursorsAndIconsOfTheProgramsResources) {
+    HCURSOR cross = LoadCursor(platform::currentInstance(), "Cross");
+    ASSERT_NE(cross, 0);
+    EXPECT_EQ(LoadCursor(platform::currentInstance(), "CROSS"), cross);
+    EXPECT_EQ(LoadCursor(platform::currentInstance(), "nothing"), 0);
+    EXPECT_NE(LoadIcon(platform::currentInstance(), "app"), 0);
+    EXPECT_EQ(LoadIcon(platform::currentInstance(), "nothing"), 0);
+
+    ShowWindow(wnd, SW_SHOWNORMAL);
+    automation::mouseMove(wnd, 3, 3);
+    SetCursor(cross);
+    QCursor shown = clientOf(wnd)->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(14, 14));
+}
+
 TEST_F(MainWindow, PlacesThePointerBesideAClientPointThroughClientToScreen) {
     ShowWindow(wnd, SW_SHOWNORMAL);
     POINT p{106, 56};
