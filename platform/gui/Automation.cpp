@@ -225,17 +225,26 @@ void Dialog::chooseItem(int id, int index) {
     emit combo->activated(index);
 }
 
-void Dialog::pressUpper(int id) {
-    if (auto* arrows = dynamic_cast<gui::ArrowPair*>(widget(id))) {
-        clickAt(arrows->upper(), arrows->upper()->rect().center());
+namespace {
+
+void pressArrow(QWidget* w, bool upper, int holdMs) {
+    auto* arrows = dynamic_cast<gui::ArrowPair*>(w);
+    if (arrows == nullptr) {
+        return;
     }
+    QToolButton* button = upper ? arrows->upper() : arrows->lower();
+    QPoint at = button->rect().center();
+    sendMouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    if (holdMs > 0) {
+        runUntil([] { return false; }, holdMs);
+    }
+    sendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
-void Dialog::pressLower(int id) {
-    if (auto* arrows = dynamic_cast<gui::ArrowPair*>(widget(id))) {
-        clickAt(arrows->lower(), arrows->lower()->rect().center());
-    }
-}
+} // namespace
+
+void Dialog::pressUpper(int id, int holdMs) { pressArrow(widget(id), true, holdMs); }
+void Dialog::pressLower(int id, int holdMs) { pressArrow(widget(id), false, holdMs); }
 
 void Dialog::pressEnter() { pressKey(Qt::Key_Return); }
 void Dialog::pressEscape() { pressKey(Qt::Key_Escape); }

@@ -51,8 +51,10 @@ public:
     void clickItem(int id, int index);       // a click on a list box item
     void doubleClickItem(int id, int index); // a double click on a list box item
     void chooseItem(int id, int index);      // picks an item of a drop-down list as from its popup
-    void pressUpper(int id);                 // one press and release of an arrow of the arrow pair
-    void pressLower(int id);
+    // A press and release of an arrow of the arrow pair; held for `holdMs` (running the loop
+    // meanwhile) before the release, so that it repeats.
+    void pressUpper(int id, int holdMs = 0);
+    void pressLower(int id, int holdMs = 0);
     void pressEnter();  // at the control that has the focus
     void pressEscape();
     void pressKey(int qtKey, int qtModifiers = 0);

@@ -336,7 +336,7 @@ LRESULT buttonMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK_control(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT controlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Host* h = host(wnd);
     if (h == nullptr || !h->widget || !h->control) {
         return DefWindowProc(wnd, msg, wParam, lParam);
@@ -497,12 +497,12 @@ void registerControlClasses() {
     registered = true;
     for (const char* name : kClassNames) {
         WNDCLASS wc{};
-        wc.lpfnWndProc = &CALLBACK_control;
+        wc.lpfnWndProc = &controlWindowProc;
         wc.lpszClassName = name;
         RegisterClass(&wc);
     }
     WNDCLASS wc{};
-    wc.lpfnWndProc = &CALLBACK_control;
+    wc.lpfnWndProc = &controlWindowProc;
     wc.lpszClassName = kArrowsClass;
     RegisterClass(&wc);
 }

@@ -73,7 +73,7 @@ std::vector<HWND> controlsInOrder(HWND dialog) {
 // The dialog window's procedure: the dialog procedure first, then what the dialog manager does by
 // default. A close from the window manager reaches the procedure as WM_CLOSE; unanswered, it is the
 // Cancel command.
-LRESULT CALLBACK_dialog(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT dialogWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Host* h = host(wnd);
     DLGPROC proc = h && h->dialog ? h->dialog->proc : nullptr;
     if (msg == WM_PAINT && h != nullptr) {
@@ -167,7 +167,7 @@ void registerDialogClass() {
     }
     registered = true;
     WNDCLASS wc{};
-    wc.lpfnWndProc = &CALLBACK_dialog;
+    wc.lpfnWndProc = &dialogWindowProc;
     wc.lpszClassName = kDialogClass;
     RegisterClass(&wc);
     registerControlClasses();

@@ -60,7 +60,7 @@ Qt::WindowFlags topLevelFlags(DWORD style) {
 
 // Handles WM_PAINT the way DefWindowProc would when the procedure did not paint: the invalid area
 // becomes valid, so that GetMessage stops making WM_PAINT for it.
-LRESULT CALLBACK_wrapped(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT wrappedWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Host* h = host(wnd);
     WNDPROC proc = h ? h->classProc : nullptr;
     if (proc == nullptr) {
@@ -210,7 +210,7 @@ void windowCreated(HWND wnd) {
     } else {
         createTopLevel(h, *info, cls);
     }
-    h.classProc = setWindowProc(wnd, &CALLBACK_wrapped);
+    h.classProc = setWindowProc(wnd, &wrappedWindowProc);
 }
 
 void windowDestroyed(HWND wnd) {

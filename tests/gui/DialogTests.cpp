@@ -37,7 +37,7 @@ Record& record() {
 
 const char* const kPlaces[] = {"Portland", "New York", "port st. lucie", "Newport", "Newark"};
 
-BOOL CALLBACK_every(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+BOOL everyControlProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         ++record().initDialogs;
@@ -108,7 +108,7 @@ protected:
     }
     int runEvery(std::function<void(Dialog&)> act) {
         automation::onDialog({900, {}, {}}, std::move(act));
-        return DialogBox(platform::currentInstance(), MAKEINTRESOURCE(900), main, &CALLBACK_every);
+        return DialogBox(platform::currentInstance(), MAKEINTRESOURCE(900), main, &everyControlProc);
     }
     HWND main = 0;
 };
@@ -124,6 +124,9 @@ TEST_F(Dialogs, ShowsEveryKindOfControlAsItsQtWidget) {
         EXPECT_NE(qobject_cast<QRadioButton*>(d.widget(905)), nullptr);
         EXPECT_NE(qobject_cast<QLabel*>(d.widget(907)), nullptr);
         EXPECT_TRUE(qobject_cast<QLabel*>(d.widget(907))->wordWrap());
+        // The multi-line edit keeps its selection visible without the focus, as its template says.
+        QPalette edit = d.widget(902)->palette();
+        EXPECT_NE(edit.color(QPalette::Inactive, QPalette::Highlight), edit.color(QPalette::Inactive, QPalette::Base));
         EXPECT_NE(qobject_cast<QPushButton*>(d.widget(909)), nullptr);
         EXPECT_TRUE(qobject_cast<QPushButton*>(d.widget(910))->isDefault());
         EXPECT_EQ(d.widget(912), nullptr);
@@ -314,6 +317,16 @@ TEST_F(Dialogs, TheArrowPairSendsLineUpAndLineDownFromItsWindow) {
             {SB_LINEUP, arrows}, {SB_ENDSCROLL, arrows}, {SB_LINEDOWN, arrows}, {SB_ENDSCROLL, arrows}};
         EXPECT_EQ(record().scrolls, expected);
         EXPECT_EQ(GetWindowWord(arrows, GWW_ID), 908);
+
+        // Held down, an arrow repeats its step until it is released.
+        record().scrolls.clear();
+        d.pressUpper(908, 800);
+        d.settle();
+        ASSERT_GE(record().scrolls.size(), 3u);
+        for (std::size_t i = 0; i + 1 < record().scrolls.size(); ++i) {
+            EXPECT_EQ(record().scrolls[i].first, SB_LINEUP);
+        }
+        EXPECT_EQ(record().scrolls.back().first, SB_ENDSCROLL);
         d.closeWindow();
     });
 }
@@ -353,7 +366,7 @@ TEST_F(Dialogs, AreShownAtTheTemplatePlaceInTheirFontsDialogUnits) {
         EXPECT_EQ(r.top, 24);
         d.closeWindow();
     });
-    DialogBox(0, MAKEINTRESOURCE(900), main, &CALLBACK_every);
+    DialogBox(0, MAKEINTRESOURCE(900), main, &everyControlProc);
 }
 
 TEST_F(Dialogs, NestedDialogsKeepTheMapRepainting) {
@@ -412,7 +425,7 @@ TEST_F(Dialogs, AQuitInsideANestedLoopEndsEveryLoopAndStaysQueued) {
     EXPECT_EQ(record().notes, (std::vector<std::string>{"nested -1"}));
 
     // A dialog started while the quit is pending returns at once, without opening.
-    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(900), main, &CALLBACK_every), -1);
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(900), main, &everyControlProc), -1);
     EXPECT_EQ(record().initDialogs, 1);
 
     MSG msg{};
@@ -583,7 +596,7 @@ TEST_F(Dialogs, ADialogThatNoHandlerTakesEndsAtOnceUnderAutomation) {
     ASSERT_EQ(automation::problems().size(), 1u);
     EXPECT_NE(automation::problems()[0].find("Plain"), std::string::npos);
     automation::reset();
-    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(4242), main, &CALLBACK_every), -1); // no such template
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(4242), main, &everyControlProc), -1); // no such template
 }
 
 } // namespace
