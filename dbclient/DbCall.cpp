@@ -106,10 +106,14 @@ HWND DBSERVERWINDOW(HWND owner, HINSTANCE instance) {
     return 0;
 }
 
-// Tells every top-level window of the started server to end: used when none of them qualified as the
-// server window, so that the program does not stay behind.
+// Tells every top-level window of the started server to end, so that a server whose window the search
+// did not find (an owner that is no window, or a server window with a parent) does not stay behind. The
+// walk starts from an idle server window, which is a top-level window whatever the owner.
 static void DBENDSERVER(HWND owner, HINSTANCE instance) {
-    for (HWND w = GetWindow(owner, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
+    HWND start = owner;
+    if (!IsWindow(start))
+        start = FindWindow(std::string(dbclient::SERVER_CLASS).c_str(), std::string(dbclient::SERVER_IDLE_TITLE).c_str());
+    for (HWND w = GetWindow(start, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
         if (GetWindowWord(w, GWW_HINSTANCE) == instance)
             PostMessage(w, WM_DESTROY, 0, 0);
 }

@@ -14,6 +14,7 @@ namespace dbclient {
 // ---- The server window ----
 inline constexpr std::string_view SERVER_CLASS = "CDBServerClass";
 inline constexpr std::string_view SERVER_TITLE_PREFIX = "DBSERVER "; // then directory and database name
+inline constexpr std::string_view SERVER_IDLE_TITLE = "DBSERVER";    // while it serves no database
 inline constexpr std::string_view SERVER_MESSAGE = "CDBW";
 // A trivial registered message the server answers with 0 without touching any block: the bare round
 // trip that a request is measured against.

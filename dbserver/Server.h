@@ -2,6 +2,7 @@
 // and act on the open database. One request at a time, each to its end before the answer.
 #pragma once
 
+#include "dbclient/Protocol.h"
 #include "dbserver/RecordStore.h"
 #include "dbserver/Request.h"
 #include "dbserver/Status.h"
@@ -15,7 +16,7 @@ namespace dbserver {
 class Server {
   public:
     // The title the window carries while no database is served; it never matches a served one.
-    static constexpr const char* IDLE_TITLE = "DBSERVER";
+    static constexpr const char* IDLE_TITLE = dbclient::SERVER_IDLE_TITLE.data();
 
     explicit Server(HWND window) : window_(window) {}
 

@@ -133,6 +133,16 @@ TEST_F(ClientTest, MissingServerProgramGivesStartError2) {
     EXPECT_EQ(handle, 4242);
 }
 
+TEST_F(ClientTest, OpenWhoseWindowSearchFindsNoneGivesMinusOneAndEndsTheServer) {
+    // The search starts from the owner's first window: an owner that is no window finds none.
+    HWND handle = 4242;
+    EXPECT_EQ(DBOPEN(0, db_.directory().c_str(), DICTIONARY_NAME, &handle), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(waitUntil([] { return pidsOf("dbserver").empty(); }));
+    // Nothing serves the database: a proper open succeeds.
+    open();
+}
+
 TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
     const struct {
         const char* what;
