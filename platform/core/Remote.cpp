@@ -56,8 +56,7 @@ bool reach(Process& p, HINSTANCE owner) {
     return aliveLocked(p, *h, owner);
 }
 
-// Writes the frame; a cached connection to a program that has just ended is dropped and the program
-// judged again once.
+// Writes the frame; when the cached connection turns out broken, the program is judged again once.
 bool deliver(Process& p, HINSTANCE owner, const Frame& f, std::int64_t deadline) {
     // An open connection is written at once: a peer that has ended refuses the write, or closes
     // the connection while we wait for the answer.
@@ -67,7 +66,10 @@ bool deliver(Process& p, HINSTANCE owner, const Frame& f, std::int64_t deadline)
     if (p.channel->write(owner, f, deadline)) {
         return true;
     }
-    p.channel->drop(owner);
+    if (p.channel->outgoingFd(owner) >= 0) {
+        return false; // the connection holds: no room before the deadline
+    }
+    // The connection broke (the write dropped it): the program may have just ended.
     return reach(p, owner) && p.channel->write(owner, f, deadline);
 }
 
@@ -201,7 +203,9 @@ bool postRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam, 
     f.wParam = wParam;
     f.sender = p.instance;
     f.lParam = static_cast<std::int64_t>(lParam);
-    return deliver(p, owner, f, nowMs() + sendTimeoutMs());
+    // A post does not wait long for room: a program that has stopped reading has a full queue, and
+    // the post fails as it would on a full message queue.
+    return deliver(p, owner, f, nowMs() + std::min(sendTimeoutMs(), 250));
 }
 
 void serveIncoming(Process& p) {

@@ -191,6 +191,20 @@ TEST_F(BetweenPrograms, ProgramThatStopsAnsweringFailsAtTheTimeLimit) {
     EXPECT_GE(elapsedMs(start), 290);
 }
 
+TEST_F(BetweenPrograms, PostsToAProgramThatStoppedReadingFailOnceItsQueueIsFull) {
+    ScopedEnv shortLimit("ORBIS_SEND_TIMEOUT_MS", "300");
+    ASSERT_FALSE(platform::trySendMessage(wnd, peer::kHang, 0, 0).has_value());
+    int posted = 0;
+    auto start = Clock::now();
+    while (posted < 100000 && PostMessage(wnd, peer::kRecord, 1, 0) == TRUE) {
+        ++posted;
+    }
+    EXPECT_LT(posted, 100000) << "posts never failed";
+    EXPECT_GT(posted, 0);
+    EXPECT_LT(elapsedMs(start), 10000) << "posts waited on and on";
+    EXPECT_EQ(IsWindow(wnd), TRUE);
+}
+
 TEST_F(BetweenPrograms, WatcherHearsWhenTheProgramEnds) {
     int ended = 0;
     platform::watchInstance(instance, [&] { ++ended; });
