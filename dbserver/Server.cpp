@@ -105,7 +105,7 @@ Status Server::open(const CheckedRequest& r) {
         path += '/';
     path += r.name2;
     if (r.name2.empty() || r.name2.find('/') != std::string_view::npos)
-        return ST_PATH_TOO_LONG;
+        return ST_BAD_PATH;
     auto dict = loadDictionary(path);
     if (!dict.ok()) {
         std::fprintf(stderr, "dbserver: %s\n", dict.why().c_str());

@@ -32,7 +32,7 @@ inline constexpr Status ST_NO_SETS = 118;           // operations 19 to 29: the 
 inline constexpr Status ST_NOT_OPEN = 119;          // a record operation before the open
 inline constexpr Status ST_ALREADY_OPEN = 120;      // a second open on a serving server
 // The database cannot be used.
-inline constexpr Status ST_PATH_TOO_LONG = 130;     // directory and database name make no usable path
+inline constexpr Status ST_BAD_PATH = 130;          // directory and database name make no usable path
 inline constexpr Status ST_NO_DICTIONARY = 131;     // the dictionary file cannot be read
 inline constexpr Status ST_BAD_DICTIONARY = 132;    // the dictionary is malformed
 inline constexpr Status ST_NOT_A_DATABASE = 133;    // the data file is not a database of ours
@@ -54,7 +54,7 @@ inline constexpr auto SERVER_STATUSES = std::to_array<dbclient::StatusEntry>({
     {ST_NO_SETS, "NO_SETS", "the dictionary declares no sets"},
     {ST_NOT_OPEN, "NOT_OPEN", "no database open"},
     {ST_ALREADY_OPEN, "ALREADY_OPEN", "this server already serves a database"},
-    {ST_PATH_TOO_LONG, "PATH_TOO_LONG", "directory and database name make no usable path"},
+    {ST_BAD_PATH, "BAD_PATH", "directory and database name make no usable path"},
     {ST_NO_DICTIONARY, "NO_DICTIONARY", "the dictionary cannot be read"},
     {ST_BAD_DICTIONARY, "BAD_DICTIONARY", "the dictionary is malformed"},
     {ST_NOT_A_DATABASE, "NOT_A_DATABASE", "the data file is not a database"},

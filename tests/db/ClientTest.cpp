@@ -119,7 +119,6 @@ TEST_F(ClientTest, DatabaseAlreadyServedGives12AndStartsNothing) {
     EXPECT_EQ(DBOPEN(ownerWindow(), db_.directory().c_str(), DICTIONARY_NAME, &second), 12);
     EXPECT_EQ(second, 4242);
     EXPECT_EQ(serverWindows(), before);
-    // The same directory written without its separator names another title: that is the caller's.
 }
 
 TEST_F(ClientTest, MissingServerProgramGivesStartError2) {
