@@ -220,6 +220,29 @@ TEST_F(ClientTest, CallsToNoServerGiveMinusOne) {
     EXPECT_EQ(buf, before);
 }
 
+TEST_F(ClientTest, ServerThatStopsAnsweringGivesMinusOneAndLateAnswersGoNowhere) {
+    open();
+    add("1*1", "One");
+    const auto pids = pidsOf("dbserver");
+    ASSERT_EQ(pids.size(), 1u);
+    ::kill(pids[0], SIGSTOP);
+    ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+    CityBuf buf;
+    buf.fill('q');
+    const CityBuf before = buf;
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(buf, before);
+    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+    ::kill(pids[0], SIGCONT);
+    // The server then handles the late request; its data block is gone by now, so it is refused and
+    // nothing is written. Every later call gets its own answer.
+    ASSERT_EQ(getByPos("1*1", buf), 0);
+    EXPECT_STREQ(buf.data() + 8, "One");
+    EXPECT_EQ(getByPos("2*2", buf), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), 0);
+    EXPECT_EQ(XDBRECORDGETNEXT(hdb_, "City2", "pos", buf.data(), CITY), dbserver::ST_END);
+}
+
 TEST_F(ClientTest, AcknowledgedAddSurvivesAKilledServer) {
     open();
     add("5*5", "Durable");
