@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -166,6 +168,10 @@ void Dialog::setText(int id, const std::string& text) {
         return;
     }
     if (w == nullptr) {
+        return;
+    }
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)) {
+        SetDlgItemText(wnd_, id, text.c_str()); // nothing to type into
         return;
     }
     focus(id);

@@ -418,6 +418,16 @@ TEST_F(Dialogs, EndDialogOfTheOuterDialogWhileTheInnerRuns) {
     EXPECT_EQ(record().notes, (std::vector<std::string>{"nested 31"}));
 }
 
+TEST_F(Dialogs, ADialogDestroyedWhileItsLoopRunsEndsTheLoop) {
+    automation::onDialog({920, {}, {}}, [](Dialog& d) { DestroyWindow(d.hwnd()); });
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL {
+                  return m == WM_INITDIALOG;
+              }),
+              -1);
+    automation::click(main, 10, 10); // the owner takes input again
+    ASSERT_TRUE(runUntil([] { return !seenOf(WM_LBUTTONDOWN).empty(); }));
+}
+
 TEST_F(Dialogs, AQuitInsideANestedLoopEndsEveryLoopAndStaysQueued) {
     automation::onDialog({-1, "nested", {}}, [](Dialog&) { PostQuitMessage(3); });
     int result = runEvery([](Dialog& outer) { outer.click(911); });

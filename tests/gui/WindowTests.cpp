@@ -93,6 +93,8 @@ TEST_F(MainWindow, HasAFixedFrameWithAClientAreaOfTheMapsSize) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(frameOf(wnd)->minimumSize(), frameOf(wnd)->maximumSize()); // no sizing border
     EXPECT_EQ(frameOf(wnd)->windowTitle(), QStringLiteral("Test Map"));
+    SetWindowText(wnd, "Caf\xE9 Map");
+    EXPECT_EQ(frameOf(wnd)->windowTitle(), QString::fromUtf16(u"Caf\u00E9 Map"));
 }
 
 TEST_F(MainWindow, AHiddenWindowCanBeDrawnOnFromItsCreation) {
