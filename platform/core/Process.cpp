@@ -1,5 +1,6 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/Channel.h"
 #include "platform/core/Remote.h"
 #include "platform/core/Session.h"
 #include "platform/core/Tables.h"
@@ -54,6 +55,14 @@ HINSTANCE previousOf(Process& p, arena::Header& h, const std::string& module) {
     return best;
 }
 
+std::uint32_t freeProgramSlot(arena::Header& h) {
+    std::uint32_t slot = 0;
+    while (slot < arena::kMaxPrograms && h.programs[slot].used != 0) {
+        ++slot;
+    }
+    return slot;
+}
+
 void leaveAtExit() {
     platform::leaveSession();
 }
@@ -78,9 +87,17 @@ HINSTANCE join(const std::string& moduleName) {
     const std::string socketName = openChannel(*p);
     {
         arena::Locked h(*p->arena);
-        std::uint32_t programSlot = 0;
-        while (programSlot < arena::kMaxPrograms && h->programs[programSlot].used != 0) {
-            ++programSlot;
+        std::uint32_t programSlot = freeProgramSlot(*h);
+        if (programSlot == arena::kMaxPrograms) {
+            // The table is full: programs that crashed leave their entries until someone looks.
+            for (auto& entry : h->programs) {
+                if (entry.used != 0) {
+                    HINSTANCE other = entry.instance;
+                    aliveLocked(*p, *h, other);
+                    p->channel->drop(other); // made before this program had its instance to give
+                }
+            }
+            programSlot = freeProgramSlot(*h);
         }
         if (programSlot == arena::kMaxPrograms) {
             throw SessionError("session " + platform::sessionDirectory() +

@@ -1,5 +1,8 @@
 // Starting programs: the search, start errors, the previous instance, what a started program inherits.
 #include "PeerHelpers.h"
+#include "Recorder.h"
+#include "platform/core/Process.h"
+#include "platform/core/Tables.h"
 #include "platform/core/testing/TempSession.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,40 @@ TEST_F(Programs, EndedProgramsAreReaped) {
     ASSERT_TRUE(
         waitUntil([&] { return !platform::isInstanceRunning(a) && !platform::isInstanceRunning(b); }));
     EXPECT_TRUE(waitUntil([] { return zombieChildren() == 0; })) << zombieChildren() << " zombies";
+}
+
+TEST_F(Programs, FullProgramTableMakesRoomByDroppingCrashedPrograms) {
+    auto& p = platform::detail::process();
+    int crashed = 0;
+    {
+        platform::arena::Locked h(*p.arena);
+        for (std::uint32_t slot = 0; slot < platform::arena::kMaxPrograms; ++slot) {
+            auto& entry = h->programs[slot];
+            if (entry.used != 0) {
+                continue;
+            }
+            // What a crashed program leaves: its entry and instance, its socket gone.
+            HINSTANCE instance =
+                platform::tables::allocHandle(*h, platform::arena::HandleKind::Instance, 0, slot);
+            entry = platform::arena::ProgramEntry{};
+            entry.used = 1;
+            entry.instance = instance;
+            std::snprintf(entry.module, sizeof entry.module, "CRASHED");
+            std::snprintf(entry.socketName, sizeof entry.socketName, "gone.sock");
+            ++crashed;
+        }
+    }
+    ASSERT_GT(crashed, 0);
+    HINSTANCE instance = load("orbis_core_peer", "room");
+    ASSERT_GE(instance, 32);
+    // The new program looked at this one while it had no instance yet; its sends still name it.
+    coretest::seen().clear();
+    coretest::answer() = nullptr;
+    HWND own = coretest::makeWindow("room test side");
+    SendMessage(FindWindow(peer::kClass, "room"), peer::kCallBack, own, 0);
+    ASSERT_EQ(coretest::messagesOf(own).back(), peer::kBackToTest);
+    EXPECT_EQ(coretest::seen().back().sender, instance);
+    DestroyWindow(own);
 }
 
 TEST_F(Programs, PreviousInstanceIsTheRunningCopyOfTheSameProgramOnly) {
