@@ -3,6 +3,7 @@
 // lock once; the lock is a futex in the shared mapping, so an uncontended call makes no system call.
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"
+#include "platform/core/Remote.h"
 #include "platform/core/Tables.h"
 
 #include <cstdint>
@@ -13,7 +14,13 @@ using platform::arena::Locked;
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     auto& p = platform::detail::process();
     Locked h(*p.arena);
-    return platform::tables::allocBlock(*h, bytes, flags, p.instance);
+    HGLOBAL mem = platform::tables::allocBlock(*h, bytes, flags, p.instance);
+    if (mem == 0 && bytes != 0 && bytes <= platform::tables::largestBlock(*h)) {
+        // The heap or the handle table is full: blocks of programs that crashed may be holding it.
+        platform::detail::sweepEnded(p, *h);
+        mem = platform::tables::allocBlock(*h, bytes, flags, p.instance);
+    }
+    return mem;
 }
 
 void* GlobalLock(HGLOBAL mem) {

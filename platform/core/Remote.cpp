@@ -142,6 +142,15 @@ bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     return false;
 }
 
+void sweepEnded(Process& p, arena::Header& h) {
+    for (auto& entry : h.programs) {
+        if (entry.used != 0 && entry.instance != p.instance) {
+            HINSTANCE other = entry.instance;
+            aliveLocked(p, h, other);
+        }
+    }
+}
+
 std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam,
                                   LPARAM lParam) {
     if (p.channel == nullptr) {

@@ -26,6 +26,10 @@ bool postRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam, 
 // that closed, means it has ended. Call with the arena lock held; an ended program is reaped.
 bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance);
 
+// Judges every other program of the session and reaps those that have ended (their windows, blocks
+// and entries go). For when a table or the heap is full. Call with the arena lock held.
+void sweepEnded(Process& p, arena::Header& h);
+
 // Reads what arrived without blocking: sent messages run at once, posted ones join the queue, ended
 // peers fire their watchers.
 void serveIncoming(Process& p);

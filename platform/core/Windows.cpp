@@ -77,6 +77,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
         }
         WindowEntry* w = tables::newWindow(*h, p.instance);
         if (w == nullptr) {
+            // The window table is full: windows of programs that crashed may be holding it.
+            detail::sweepEnded(p, *h);
+            w = tables::newWindow(*h, p.instance);
+        }
+        if (w == nullptr) {
             return 0;
         }
         w->child = child ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "platform/core/Api.h"
 #include "platform/core/ArenaLayout.h"
+#include "platform/core/Process.h"
+#include "platform/core/Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,33 @@ TEST(GlobalMemory, UsedUpArenaRefusesThenServesAgainAfterFrees) {
     HGLOBAL whole = GlobalAlloc(GMEM_MOVEABLE, DWORD{8} << 20);
     EXPECT_NE(whole, 0) << "all freed, the heap holds its largest block again";
     GlobalFree(whole);
+}
+
+TEST(GlobalMemory, HeapHeldByACrashedProgramIsFreedWhenFull) {
+    auto& p = platform::detail::process();
+    std::vector<HGLOBAL> theirs;
+    {
+        platform::arena::Locked h(*p.arena);
+        // What a crashed program leaves: its entry, its socket gone, and a heap full of its blocks.
+        std::uint32_t slot = 0;
+        while (h->programs[slot].used != 0) {
+            ++slot;
+        }
+        HINSTANCE crashed = platform::tables::allocHandle(*h, platform::arena::HandleKind::Instance, 0, slot);
+        auto& entry = h->programs[slot];
+        entry = platform::arena::ProgramEntry{};
+        entry.used = 1;
+        entry.instance = crashed;
+        std::snprintf(entry.socketName, sizeof entry.socketName, "gone.sock");
+        while (HGLOBAL mem = platform::tables::allocBlock(*h, 32000, GMEM_MOVEABLE, crashed)) {
+            theirs.push_back(mem);
+        }
+    }
+    ASSERT_GT(theirs.size(), 100u);
+    HGLOBAL mine = GlobalAlloc(GMEM_MOVEABLE, 32000);
+    EXPECT_NE(mine, 0);
+    EXPECT_EQ(GlobalSize(theirs.front()), 0u);
+    GlobalFree(mine);
 }
 
 TEST(GlobalMemory, LockCountsNest) {
