@@ -123,9 +123,6 @@ void Arena::lock() {
         if (dead != 0 && dead != self_) {
             tables::reapProgram(*header_, dead);
         }
-        if (afterRepair) {
-            afterRepair(dead);
-        }
     } else if (rc != 0) {
         throw SessionError(std::string("session arena lock unusable: ") + std::strerror(rc));
     }

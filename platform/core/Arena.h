@@ -3,7 +3,6 @@
 
 #include "platform/core/ArenaLayout.h"
 
-#include <functional>
 #include <string>
 
 namespace platform::arena {
@@ -23,10 +22,6 @@ class Arena {
     // The program entered in the lock's holder field while this program holds the lock.
     void setHolder(HINSTANCE self) { self_ = self; }
     HINSTANCE holder() const { return self_; }
-
-    // Called under the lock after a program died holding it, with the dead holder (0 if unknown),
-    // once the tables have been checked and repaired.
-    std::function<void(HINSTANCE deadHolder)> afterRepair;
 
     void lock();
     void unlock();

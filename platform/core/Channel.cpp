@@ -114,7 +114,7 @@ Channel::Reach Channel::connect(HINSTANCE peer, const std::string& socketName) {
     if (rc != 0) {
         int e = errno;
         close(fd);
-        return e == ECONNREFUSED || e == ENOENT || e == ENOTSOCK ? Reach::Refused : Reach::Busy;
+        return e == ECONNREFUSED || e == ENOENT || e == ENOTSOCK ? Reach::Gone : Reach::Busy;
     }
     if (!sameUser(fd)) {
         close(fd);

@@ -26,7 +26,8 @@ class Channel {
     void setSelf(HINSTANCE self) { self_ = self; }
 
     // A connection to the program listening on that socket name, made when there is none.
-    enum class Reach { Connected, Refused, Busy };
+    // Gone: nothing listens on the socket; Refused: the peer is not this user's or does not speak.
+    enum class Reach { Connected, Gone, Refused, Busy };
     Reach connect(HINSTANCE peer, const std::string& socketName);
     // Whether the connection to the peer is open and not hung up (no connection: false).
     bool connectedTo(HINSTANCE peer);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <unistd.h>
@@ -134,8 +135,14 @@ bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     if (p.channel->connectedTo(instance)) {
         return true;
     }
-    if (p.channel->connect(instance, entry->socketName) != Channel::Reach::Refused) {
+    Channel::Reach reach = p.channel->connect(instance, entry->socketName);
+    if (reach == Channel::Reach::Connected || reach == Channel::Reach::Busy) {
         return true;
+    }
+    // Ended: a crashed program leaves its socket file behind.
+    if (reach == Channel::Reach::Gone && entry->socketName[0] != '\0' &&
+        std::strchr(entry->socketName, '/') == nullptr) {
+        unlink((sessionDirectory() + "/" + entry->socketName).c_str());
     }
     tables::reapProgram(h, instance);
     noteEnded(p, instance);

@@ -2,12 +2,14 @@
 #include "PeerHelpers.h"
 #include "Recorder.h"
 #include "platform/core/Process.h"
+#include "platform/core/Tables.h"
 #include "platform/core/testing/TempSession.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using coretest::elapsedMs;
@@ -158,8 +160,15 @@ TEST_F(BetweenPrograms, KilledProgramIsGoneAndSendsReturnPromptly) {
     ScopedEnv longLimit("ORBIS_SEND_TIMEOUT_MS", "30000");
     auto block = static_cast<HGLOBAL>(SendMessage(wnd, peer::kAlloc, 1, 100));
     ASSERT_NE(block, 0);
+    std::string socketFile;
+    {
+        platform::arena::Locked h(*platform::detail::process().arena);
+        socketFile = platform::sessionDirectory() + "/" + platform::tables::program(*h, instance)->socketName;
+    }
+    ASSERT_TRUE(std::filesystem::exists(socketFile));
     ASSERT_EQ(kill(peerPid(), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([&] { return IsWindow(wnd) == FALSE; }));
+    EXPECT_FALSE(std::filesystem::exists(socketFile)) << "the crashed program's socket file is left";
     auto start = Clock::now();
     EXPECT_FALSE(platform::trySendMessage(wnd, peer::kAdd, 1, 1).has_value());
     EXPECT_EQ(SendMessage(wnd, peer::kAdd, 1, 1), 0);
