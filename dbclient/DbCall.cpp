@@ -13,14 +13,17 @@ namespace {
 UINT CDBWMSG = 0;
 std::string SERVERPROGRAM(dbclient::SERVER_PROGRAM);
 
-std::size_t boundedLength(LPCSTR s, std::size_t limit) { return s ? strnlen(s, limit + 1) : 0; }
+std::size_t boundedLength(LPCSTR s, std::size_t limit) {
+    return s ? strnlen(s, limit + 1) : 0;
+}
 
 // Sends a request block to the server window. A handle that names no live window (after DBCLOSE,
 // after the server ended, or an open that found no window) gives -1, never the 0 that a message to no
 // window would answer, so that a lost add cannot look like success. A block that was never delivered
 // is freed here; one the server received is the server's.
 LONG DBSEND(HWND handle, HGLOBAL request) {
-    const std::optional<LRESULT> answer = handle ? platform::trySendMessage(handle, CDBWMSG, request, 0) : std::nullopt;
+    const std::optional<LRESULT> answer =
+        handle ? platform::trySendMessage(handle, CDBWMSG, request, 0) : std::nullopt;
     if (!answer) {
         // A server that did not answer in time may still hold the block; one that is gone never will.
         if (!IsWindow(handle))
@@ -33,10 +36,13 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
 } // namespace
 
 namespace dbclient {
-void setServerProgram(const char* name) { SERVERPROGRAM = name ? name : std::string(SERVER_PROGRAM); }
+void setServerProgram(const char* name) {
+    SERVERPROGRAM = name ? name : std::string(SERVER_PROGRAM);
+}
 } // namespace dbclient
 
-LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock, HGLOBAL keyBlock) {
+LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock,
+                    HGLOBAL keyBlock) {
     using namespace dbclient;
     *block = 0;
     const Kind& kind = carries(op);
@@ -84,8 +90,8 @@ HWND DBSERVERRUNNING(HGLOBAL request) {
     const auto* p = static_cast<const std::uint8_t*>(GlobalLock(request));
     if (!p)
         return 0;
-    const dbclient::Decoded d =
-        dbclient::decodeRequest(std::span<const std::uint8_t, dbclient::request::SIZE>(p, dbclient::request::SIZE));
+    const dbclient::Decoded d = dbclient::decodeRequest(
+        std::span<const std::uint8_t, dbclient::request::SIZE>(p, dbclient::request::SIZE));
     const std::string title =
         std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
     GlobalUnlock(request);
@@ -112,7 +118,8 @@ HWND DBSERVERWINDOW(HWND owner, HINSTANCE instance) {
 static void DBENDSERVER(HWND owner, HINSTANCE instance) {
     HWND start = owner;
     if (!IsWindow(start))
-        start = FindWindow(std::string(dbclient::SERVER_CLASS).c_str(), std::string(dbclient::SERVER_IDLE_TITLE).c_str());
+        start = FindWindow(std::string(dbclient::SERVER_CLASS).c_str(),
+                           std::string(dbclient::SERVER_IDLE_TITLE).c_str());
     for (HWND w = GetWindow(start, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
         if (GetWindowWord(w, GWW_HINSTANCE) == instance)
             PostMessage(w, WM_DESTROY, 0, 0);

@@ -28,7 +28,8 @@ LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, L
              LONG keySize);
 
 // Allocates and fills a request block; gives 0 or -5 / -4 (then *block is 0 and nothing is allocated).
-LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock, HGLOBAL keyBlock);
+LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock,
+                    HGLOBAL keyBlock);
 
 // The open procedure: finds a server already serving the database (12), or starts one, finds its
 // window, writes it into the handle variable and sends it the open request.

@@ -34,7 +34,7 @@ LONG DBRECORDGETPREV(HWND hdb, LPCSTR record, LPCSTR key, HGLOBAL data);
 LONG XDBRECORDGETPREV(HWND hdb, LPCSTR record, LPCSTR key, LPVOID buffer, INT16 size);
 LONG DBRECORDGETBYKEY(HWND hdb, LPCSTR record, LPCSTR key, HGLOBAL data, HGLOBAL keyBlock);
 LONG XDBRECORDGETBYKEY(HWND hdb, LPCSTR record, LPCSTR key, LPVOID buffer, INT16 size, LPVOID keyValue,
-                      INT16 keySize);
+                       INT16 keySize);
 LONG DBRECORDGETCURRENT(HWND hdb, LPCSTR record, HGLOBAL data);
 LONG XDBRECORDGETCURRENT(HWND hdb, LPCSTR record, LPVOID buffer, INT16 size);
 LONG DBRECORDADD(HWND hdb, LPCSTR record, HGLOBAL data);

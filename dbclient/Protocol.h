@@ -115,12 +115,20 @@ inline constexpr std::array<Operation, OPERATION_COUNT> OPERATIONS = {{
     {Op::SetDelete, 3, "DBSETDELETE", ""},
 }};
 
-constexpr bool isOperation(int number) { return number >= 0 && number < OPERATION_COUNT; }
-constexpr std::int16_t kindOf(int number) { return isOperation(number) ? OPERATIONS[number].kind : 0; }
-constexpr const Kind& carries(int number) { return KINDS[kindOf(number)]; }
+constexpr bool isOperation(int number) {
+    return number >= 0 && number < OPERATION_COUNT;
+}
+constexpr std::int16_t kindOf(int number) {
+    return isOperation(number) ? OPERATIONS[number].kind : 0;
+}
+constexpr const Kind& carries(int number) {
+    return KINDS[kindOf(number)];
+}
 
 // Operations on sets: the dictionary may declare none.
-constexpr bool isSetOperation(int number) { return number >= 19 && number <= 29; }
+constexpr bool isSetOperation(int number) {
+    return number >= 19 && number <= 29;
+}
 
 // ---- The request block ----
 struct Field {
@@ -173,18 +181,20 @@ Decoded decodeRequest(std::span<const std::uint8_t, request::SIZE> block);
 using Status = std::int32_t;
 
 inline constexpr Status OK = 0;
-inline constexpr Status ST_NAME_TOO_LONG = -5; // a name longer than its field; nothing sent
-inline constexpr Status ST_NO_MEMORY = -4;     // a block cannot be allocated or locked
-inline constexpr Status ST_NO_BUFFER = -2;     // XDBCALL given an operation of kind 1 to 3
-inline constexpr Status ST_NO_SERVER = -1;     // no live server window, or the send failed
-inline constexpr Status ST_ALREADY_SERVED = 12; // a server window for that database exists
+inline constexpr Status ST_NAME_TOO_LONG = -5;           // a name longer than its field; nothing sent
+inline constexpr Status ST_NO_MEMORY = -4;               // a block cannot be allocated or locked
+inline constexpr Status ST_NO_BUFFER = -2;               // XDBCALL given an operation of kind 1 to 3
+inline constexpr Status ST_NO_SERVER = -1;               // no live server window, or the send failed
+inline constexpr Status ST_ALREADY_SERVED = 12;          // a server window for that database exists
 inline constexpr std::uint16_t START_ERROR_LOW = 0xFFFD; // low word of a start error; high word LoadModule's
 
 constexpr Status startError(std::uint16_t loadModuleResult) {
     return static_cast<Status>(static_cast<std::uint32_t>(START_ERROR_LOW) |
                                (static_cast<std::uint32_t>(loadModuleResult) << 16));
 }
-constexpr bool isStartError(Status s) { return (static_cast<std::uint32_t>(s) & 0xFFFFu) == START_ERROR_LOW; }
+constexpr bool isStartError(Status s) {
+    return (static_cast<std::uint32_t>(s) & 0xFFFFu) == START_ERROR_LOW;
+}
 
 struct StatusEntry {
     Status value;

@@ -66,7 +66,8 @@ class Parser {
             if (const auto hash = line.find('#'); hash != std::string_view::npos)
                 line = line.substr(0, hash);
             if (std::string why = parseLine(words(line)); !why.empty())
-                return Result<Dictionary>::fail(ST_BAD_DICTIONARY, "line " + std::to_string(lineNo) + ": " + why);
+                return Result<Dictionary>::fail(ST_BAD_DICTIONARY,
+                                                "line " + std::to_string(lineNo) + ": " + why);
         }
         if (dict_.records.empty())
             return Result<Dictionary>::fail(ST_BAD_DICTIONARY, "no record type declared");
@@ -156,7 +157,9 @@ std::optional<std::size_t> Dictionary::findRecord(std::string_view recordName) c
     return std::nullopt;
 }
 
-Result<Dictionary> parseDictionary(std::string_view text) { return Parser().run(text); }
+Result<Dictionary> parseDictionary(std::string_view text) {
+    return Parser().run(text);
+}
 
 Result<Dictionary> loadDictionary(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -12,7 +12,8 @@
 // Each "key" line belongs to the "record" line above it. Names are letters, digits and "_"; a record
 // type name has at most 66 characters and a key name at most 31 (the widths of the request's name
 // fields). A record holds 1 to 32 767 bytes and at least one key; a key lies inside its record; an
-// integer key is 2 bytes wide; a record type has at most 64 keys. Anything else is refused with the line and the reason.
+// integer key is 2 bytes wide; a record type has at most 64 keys. Anything else is refused with the line and
+// the reason.
 #pragma once
 
 #include "dbserver/Status.h"

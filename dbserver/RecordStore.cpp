@@ -9,9 +9,15 @@
 namespace dbserver {
 namespace {
 
-std::string table(const RecordDef& r) { return "\"rec_" + r.name + "\""; }
-std::string column(const KeyDef& k) { return "\"k_" + k.name + "\""; }
-const char* typeName(KeyType t) { return t == KeyType::Text ? "text" : "int16"; }
+std::string table(const RecordDef& r) {
+    return "\"rec_" + r.name + "\"";
+}
+std::string column(const KeyDef& k) {
+    return "\"k_" + k.name + "\"";
+}
+const char* typeName(KeyType t) {
+    return t == KeyType::Text ? "text" : "int16";
+}
 
 // Resets a statement once its use ends, whatever the way out.
 class Use {
@@ -37,7 +43,9 @@ void bindKey(sqlite3_stmt* s, int index, const KeyValue& v, bool copy = true) {
                       copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
 }
 
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 } // namespace
 
@@ -59,7 +67,8 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
     const int rc = sqlite3_open_v2(dataFile.c_str(), &raw, flags, nullptr);
     std::unique_ptr<RecordStore> store(new RecordStore(raw, std::move(dict), cacheReads));
     if (rc != SQLITE_OK)
-        return R::fail(ST_STORAGE, std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
+        return R::fail(ST_STORAGE,
+                       std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
     if (const Status s = store->checkLayouts(); s != OK)
@@ -91,7 +100,8 @@ KeyCache* RecordStore::cacheOf(std::size_t record) {
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
-        if (++count > KeyCache::LIMIT || !blob || static_cast<std::size_t>(sqlite3_column_bytes(s, 1)) != size)
+        if (++count > KeyCache::LIMIT || !blob ||
+            static_cast<std::size_t>(sqlite3_column_bytes(s, 1)) != size)
             break;
         cache.put(sqlite3_column_int64(s, 0), {blob, size});
     }
@@ -129,7 +139,8 @@ Status RecordStore::checkLayouts() {
     }
     if (tables > 0 && ours == 0)
         return ST_NOT_A_DATABASE;
-    if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK || exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
+    if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK ||
+        exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
         exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
         return ST_STORAGE;
     if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
@@ -158,8 +169,9 @@ Status RecordStore::createRecordTable(const RecordDef& r) {
                 std::to_string(k.width) + " " + std::to_string(r.size) + ";";
     std::string have;
     {
-        sqlite3_stmt* s = prepared("SELECT key, type, offset, width, size FROM orbis_layout WHERE record = ?1 "
-                                   "ORDER BY rowid");
+        sqlite3_stmt* s =
+            prepared("SELECT key, type, offset, width, size FROM orbis_layout WHERE record = ?1 "
+                     "ORDER BY rowid");
         if (!s)
             return ST_STORAGE;
         Use use(s);
@@ -167,7 +179,8 @@ Status RecordStore::createRecordTable(const RecordDef& r) {
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             for (int c = 0; c < 5; ++c)
-                have += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) + (c < 4 ? " " : ";");
+                have += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) +
+                        (c < 4 ? " " : ";");
         if (rc != SQLITE_DONE)
             return ST_STORAGE;
     }
@@ -181,8 +194,8 @@ Status RecordStore::createRecordTable(const RecordDef& r) {
     if (exec(db_, create.c_str()) != SQLITE_OK)
         return sqlite3_errcode(db_) == SQLITE_ERROR ? ST_DATA_MISMATCH : ST_STORAGE;
     for (const KeyDef& k : r.keys) {
-        const std::string index = "CREATE INDEX \"ix_" + r.name + "_" + k.name + "\" ON " + table(r) + " (" +
-                                  column(k) + ", id)";
+        const std::string index =
+            "CREATE INDEX \"ix_" + r.name + "_" + k.name + "\" ON " + table(r) + " (" + column(k) + ", id)";
         if (exec(db_, index.c_str()) != SQLITE_OK)
             return ST_STORAGE;
         sqlite3_stmt* s = prepared("INSERT INTO orbis_layout (record, size, key, type, offset, width) "
@@ -220,13 +233,20 @@ std::string RecordStore::sqlFor(Query q, const RecordDef& r, const KeyDef& k) {
     const std::string up = " ORDER BY " + column(k) + ", id LIMIT 1";
     const std::string down = " ORDER BY " + column(k) + " DESC, id DESC LIMIT 1";
     switch (q) {
-    case Query::First: return from + up;
-    case Query::Last: return from + down;
-    case Query::Next: return from + " WHERE (" + column(k) + ", id) > (?1, ?2)" + up;
-    case Query::Prev: return from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down;
-    case Query::ByKey: return from + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1";
-    case Query::ById: return from + " WHERE id = ?1";
-    case Query::All: return from;
+    case Query::First:
+        return from + up;
+    case Query::Last:
+        return from + down;
+    case Query::Next:
+        return from + " WHERE (" + column(k) + ", id) > (?1, ?2)" + up;
+    case Query::Prev:
+        return from + " WHERE (" + column(k) + ", id) < (?1, ?2)" + down;
+    case Query::ByKey:
+        return from + " WHERE " + column(k) + " = ?1 ORDER BY id LIMIT 1";
+    case Query::ById:
+        return from + " WHERE id = ?1";
+    case Query::All:
+        return from;
     case Query::Insert: {
         std::string sql = "INSERT INTO " + table(r) + " (data";
         std::string values = ") VALUES (?1";
@@ -242,7 +262,8 @@ std::string RecordStore::sqlFor(Query q, const RecordDef& r, const KeyDef& k) {
             sql += ", " + column(r.keys[i]) + " = ?" + std::to_string(i + 2);
         return sql + " WHERE id = ?" + std::to_string(r.keys.size() + 2);
     }
-    case Query::Delete: return "DELETE FROM " + table(r) + " WHERE id = ?1";
+    case Query::Delete:
+        return "DELETE FROM " + table(r) + " WHERE id = ?1";
     }
     return {};
 }
@@ -260,10 +281,13 @@ sqlite3_stmt* RecordStore::query(Query q, std::size_t record, std::size_t key) {
     return queries_[slot];
 }
 
-Status RecordStore::storageFailure() { return ST_STORAGE; }
+Status RecordStore::storageFailure() {
+    return ST_STORAGE;
+}
 
 // Keeps a copy of a row in a cursor, reusing the cursor's buffer.
-static void setRow(std::optional<RecordStore::Row>& to, long long id, const std::uint8_t* data, std::size_t size) {
+static void setRow(std::optional<RecordStore::Row>& to, long long id, const std::uint8_t* data,
+                   std::size_t size) {
     if (!to)
         to.emplace();
     to->id = id;
@@ -272,7 +296,8 @@ static void setRow(std::optional<RecordStore::Row>& to, long long id, const std:
 
 // Steps the statement (columns id, data) and takes the row it stands on: into the position when asked,
 // and when an output is given into it and the currency. ST_END when there is no row.
-Status RecordStore::readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position) {
+Status RecordStore::readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out,
+                             bool position) {
     const std::size_t size = dict_.records[record].size;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE)

@@ -72,6 +72,7 @@ class RecordStore {
         long long id = 0;
         std::vector<std::uint8_t> data;
     };
+
   private:
     struct Cursor {
         std::optional<Row> position;

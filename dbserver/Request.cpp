@@ -5,8 +5,8 @@ namespace dbserver {
 
 using dbclient::Op;
 
-CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block, const Dictionary* dict,
-                            const BlockSizeOf& sizeOf) {
+CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block,
+                            const Dictionary* dict, const BlockSizeOf& sizeOf) {
     CheckedRequest c;
     const dbclient::Decoded d = dbclient::decodeRequest(block);
     if (!dbclient::isOperation(d.req.operation)) {

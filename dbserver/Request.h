@@ -39,7 +39,7 @@ constexpr bool usesKey(dbclient::Op op) {
 // this server does not offer (3, 4, 9) and set operations (no sets are declared); a database open for
 // every operation but the open; the record type and key known to the dictionary; and each block the
 // operation uses valid and at least as large as the record, or the key.
-CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block, const Dictionary* dict,
-                            const BlockSizeOf& sizeOf);
+CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block,
+                            const Dictionary* dict, const BlockSizeOf& sizeOf);
 
 } // namespace dbserver

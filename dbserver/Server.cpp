@@ -23,7 +23,9 @@ std::span<std::uint8_t> blockBytes(std::uint16_t handle, std::size_t size) {
     return {p, size};
 }
 
-std::filesystem::path dataFileOf(std::filesystem::path dictionary) { return dictionary.replace_extension(".db"); }
+std::filesystem::path dataFileOf(std::filesystem::path dictionary) {
+    return dictionary.replace_extension(".db");
+}
 
 } // namespace
 
@@ -40,7 +42,8 @@ Status Server::handle(HGLOBAL requestBlock) {
     GlobalFree(requestBlock);
 
     const Dictionary* dict = store_ ? &store_->dictionary() : nullptr;
-    const CheckedRequest r = checkRequest(copy, dict, [](std::uint16_t h) { return std::size_t{GlobalSize(h)}; });
+    const CheckedRequest r =
+        checkRequest(copy, dict, [](std::uint16_t h) { return std::size_t{GlobalSize(h)}; });
     if (r.status != OK)
         return r.status;
     return act(r);
@@ -49,18 +52,31 @@ Status Server::handle(HGLOBAL requestBlock) {
 Status Server::act(const CheckedRequest& r) {
     using Step = RecordStore::Step;
     switch (r.op) {
-    case Op::Open: return open(r);
-    case Op::Close: close(); return OK;
-    case Op::Flush: return store_->flush();
-    case Op::RecordFindFirst: return step(r, Step::First, false);
-    case Op::RecordFindLast: return step(r, Step::Last, false);
-    case Op::RecordFindNext: return step(r, Step::Next, false);
-    case Op::RecordFindPrev: return step(r, Step::Prev, false);
-    case Op::RecordGetFirst: return step(r, Step::First, true);
-    case Op::RecordGetLast: return step(r, Step::Last, true);
-    case Op::RecordGetNext: return step(r, Step::Next, true);
-    case Op::RecordGetPrev: return step(r, Step::Prev, true);
-    default: break;
+    case Op::Open:
+        return open(r);
+    case Op::Close:
+        close();
+        return OK;
+    case Op::Flush:
+        return store_->flush();
+    case Op::RecordFindFirst:
+        return step(r, Step::First, false);
+    case Op::RecordFindLast:
+        return step(r, Step::Last, false);
+    case Op::RecordFindNext:
+        return step(r, Step::Next, false);
+    case Op::RecordFindPrev:
+        return step(r, Step::Prev, false);
+    case Op::RecordGetFirst:
+        return step(r, Step::First, true);
+    case Op::RecordGetLast:
+        return step(r, Step::Last, true);
+    case Op::RecordGetNext:
+        return step(r, Step::Next, true);
+    case Op::RecordGetPrev:
+        return step(r, Step::Prev, true);
+    default:
+        break;
     }
     const std::size_t size = store_->dictionary().records[r.record].size;
     std::span<std::uint8_t> data;
@@ -77,11 +93,16 @@ Status Server::act(const CheckedRequest& r) {
             return ST_BAD_KEY_BLOCK;
         return store_->getByKey(r.record, r.key, key, data);
     }
-    case Op::RecordGetCurrent: return store_->getCurrent(r.record, data);
-    case Op::RecordAdd: return store_->add(r.record, data);
-    case Op::RecordUpdate: return store_->update(r.record, data);
-    case Op::RecordDelete: return store_->remove(r.record);
-    default: return ST_NOT_SUPPORTED; // every other operation was refused by the checks
+    case Op::RecordGetCurrent:
+        return store_->getCurrent(r.record, data);
+    case Op::RecordAdd:
+        return store_->add(r.record, data);
+    case Op::RecordUpdate:
+        return store_->update(r.record, data);
+    case Op::RecordDelete:
+        return store_->remove(r.record);
+    default:
+        return ST_NOT_SUPPORTED; // every other operation was refused by the checks
     }
 }
 
@@ -117,7 +138,8 @@ Status Server::open(const CheckedRequest& r) {
         return store.status();
     }
     store_ = std::move(store.value());
-    const std::string title = std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(r.name1) + std::string(r.name2);
+    const std::string title =
+        std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(r.name1) + std::string(r.name2);
     SetWindowText(window_, title.c_str());
     // The program that opened the database may end without closing it (a crash, a kill): the server
     // then ends too, so that no later start finds a stale server holding the database.

@@ -32,12 +32,12 @@ inline constexpr Status ST_NO_SETS = 118;           // operations 19 to 29: the 
 inline constexpr Status ST_NOT_OPEN = 119;          // a record operation before the open
 inline constexpr Status ST_ALREADY_OPEN = 120;      // a second open on a serving server
 // The database cannot be used.
-inline constexpr Status ST_BAD_PATH = 130;          // directory and database name make no usable path
-inline constexpr Status ST_NO_DICTIONARY = 131;     // the dictionary file cannot be read
-inline constexpr Status ST_BAD_DICTIONARY = 132;    // the dictionary is malformed
-inline constexpr Status ST_NOT_A_DATABASE = 133;    // the data file is not a database of ours
-inline constexpr Status ST_DATA_MISMATCH = 134;     // the data file's layouts differ from the dictionary
-inline constexpr Status ST_STORAGE = 135;           // the record store failed (disk, lock, corruption)
+inline constexpr Status ST_BAD_PATH = 130;       // directory and database name make no usable path
+inline constexpr Status ST_NO_DICTIONARY = 131;  // the dictionary file cannot be read
+inline constexpr Status ST_BAD_DICTIONARY = 132; // the dictionary is malformed
+inline constexpr Status ST_NOT_A_DATABASE = 133; // the data file is not a database of ours
+inline constexpr Status ST_DATA_MISMATCH = 134;  // the data file's layouts differ from the dictionary
+inline constexpr Status ST_STORAGE = 135;        // the record store failed (disk, lock, corruption)
 
 inline constexpr auto SERVER_STATUSES = std::to_array<dbclient::StatusEntry>({
     {ST_END, "END", "end of the records"},

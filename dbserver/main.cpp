@@ -44,8 +44,8 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 1;
     REQUEST_MESSAGE = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
     PING = RegisterWindowMessage(std::string(dbclient::PING_MESSAGE).c_str());
-    const HWND wnd = CreateWindow(className.c_str(), dbserver::Server::IDLE_TITLE, WS_OVERLAPPED, 0, 0, 0, 0, 0, 0,
-                                  instance, nullptr);
+    const HWND wnd = CreateWindow(className.c_str(), dbserver::Server::IDLE_TITLE, WS_OVERLAPPED, 0, 0, 0, 0,
+                                  0, 0, instance, nullptr);
     if (!wnd)
         return 1;
     SERVER.emplace(wnd);

@@ -18,17 +18,17 @@ extern HWND HWNDMAIN;  // the main window, 0 until start-up has shown it
 // that would open a window test it first, since the record buffers may be stale.
 extern BOOL BPROGRAMENDING;
 
-void GETCITYPOS(char* key);     // key: 8-byte map position key buffer
-BOOL GETCITYCITY(char* name);   // name: 20-byte buffer; 1 = read, 0 = not (no message)
+void GETCITYPOS(char* key);   // key: 8-byte map position key buffer
+BOOL GETCITYCITY(char* name); // name: 20-byte buffer; 1 = read, 0 = not (no message)
 void GETSTATE(std::int16_t stateno);
 void GETSTATESTATE(char* name); // name: 21-byte buffer
 void GETCITYFIRST();
-BOOL GETCITYNEXT();             // 1 = read, 0 = end of the records
+BOOL GETCITYNEXT(); // 1 = read, 0 = end of the records
 void ADDCITYIO();
 void UPDATECITY();
 void DELETECITY();
 void GETSTATEFIRST();
-BOOL GETSTATENEXT();            // 1 = read, 0 = end of the records
+BOOL GETSTATENEXT(); // 1 = read, 0 = end of the records
 void UPDATESTATE();
 void ADDSTATEIO();
 

@@ -2,7 +2,8 @@
 // matching the layouts of Records.h.
 #pragma once
 
-inline constexpr const char* ORBIS_DICTIONARY = R"(# orbisdb2.dbd: the record types of the Orbis gazetteer and their keys.
+inline constexpr const char* ORBIS_DICTIONARY =
+    R"(# orbisdb2.dbd: the record types of the Orbis gazetteer and their keys.
 # record NAME SIZE, then its keys: key NAME text|int16 OFFSET WIDTH
 record City2 911
 key pos text 0 8

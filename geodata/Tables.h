@@ -26,4 +26,6 @@ extern std::int16_t FILLNDX;
 extern std::int16_t SELNDX;
 
 // True when an index names a city of the tables.
-inline bool ISCITY(std::int16_t index) { return index >= 0 && index < NUMCITY; }
+inline bool ISCITY(std::int16_t index) {
+    return index >= 0 && index < NUMCITY;
+}

@@ -150,8 +150,10 @@ TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
         LONG want;
     } cases[] = {
         {"no dictionary", nullptr, nullptr, dbserver::ST_NO_DICTIONARY},
-        {"malformed dictionary", "record City2 911\nkey pos text 0 8000\n", nullptr, dbserver::ST_BAD_DICTIONARY},
-        {"data file not a database", ORBIS_DICTIONARY, "just some notes, not records\n", dbserver::ST_NOT_A_DATABASE},
+        {"malformed dictionary", "record City2 911\nkey pos text 0 8000\n", nullptr,
+         dbserver::ST_BAD_DICTIONARY},
+        {"data file not a database", ORBIS_DICTIONARY, "just some notes, not records\n",
+         dbserver::ST_NOT_A_DATABASE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

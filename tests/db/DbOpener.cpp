@@ -4,7 +4,9 @@
 #include "platform/core/Api.h"
 
 namespace {
-LRESULT OPENERPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+LRESULT OPENERPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
 } // namespace
 
 int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
@@ -13,7 +15,8 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     wc.hInstance = instance;
     wc.lpszClassName = "DbTestOpener";
     RegisterClass(&wc);
-    const HWND wnd = CreateWindow("DbTestOpener", "opener", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, instance, nullptr);
+    const HWND wnd =
+        CreateWindow("DbTestOpener", "opener", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, instance, nullptr);
     HWND hdb = 0;
     if (DBOPEN(wnd, cmdLine, "orbisdb2.dbd", &hdb) != 0)
         return 1;

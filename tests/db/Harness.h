@@ -22,7 +22,8 @@ namespace dbtest {
 inline constexpr const char* DICTIONARY_NAME = "orbisdb2.dbd";
 
 // Waits until the condition holds or the time is up (10 s, a loaded machine included).
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+inline bool waitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -49,7 +50,9 @@ class Database {
     TempDir dir_;
 };
 
-inline LRESULT OWNERPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+inline LRESULT OWNERPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
 
 // A hidden top-level window of the test program.
 inline HWND ownerWindow() {

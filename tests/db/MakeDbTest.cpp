@@ -43,10 +43,20 @@ struct Data {
         for (int i = 0; i < 51; ++i) {
             CsvRow s;
             s.line = i + 2;
-            s.fields = {{"stateno", std::to_string(i)}, {"state", "S" + std::to_string(i)}, {"nickname", "N"},
-                        {"population", "1"}, {"area", "2"}, {"capital", "C" + std::to_string(i)}, {"tree", "t"},
-                        {"bird", "b"}, {"flower", "f"}, {"motto", "m"}, {"industry1", "i"}, {"industry2", ""},
-                        {"industry3", ""}, {"industry4", ""}};
+            s.fields = {{"stateno", std::to_string(i)},
+                        {"state", "S" + std::to_string(i)},
+                        {"nickname", "N"},
+                        {"population", "1"},
+                        {"area", "2"},
+                        {"capital", "C" + std::to_string(i)},
+                        {"tree", "t"},
+                        {"bird", "b"},
+                        {"flower", "f"},
+                        {"motto", "m"},
+                        {"industry1", "i"},
+                        {"industry2", ""},
+                        {"industry3", ""},
+                        {"industry4", ""}};
             states.push_back(s);
             cities.push_back(city("C" + std::to_string(i), "S" + std::to_string(i), i, i));
         }
@@ -54,10 +64,11 @@ struct Data {
     static CsvRow city(const std::string& name, const std::string& state, int x, int y) {
         CsvRow c;
         c.line = 2;
-        c.fields = {{"city", name}, {"state", state}, {"population", "10"}, {"county", "K"}, {"founded", "1900"},
-                    {"location", "L"}, {"industry1", "a"}, {"industry2", "b"}, {"industry3", "c"},
-                    {"industry4", "d"}, {"college1", "u"}, {"college2", ""}, {"x", std::to_string(x)},
-                    {"y", std::to_string(y)}};
+        c.fields = {{"city", name},           {"state", state},        {"population", "10"},
+                    {"county", "K"},          {"founded", "1900"},     {"location", "L"},
+                    {"industry1", "a"},       {"industry2", "b"},      {"industry3", "c"},
+                    {"industry4", "d"},       {"college1", "u"},       {"college2", ""},
+                    {"x", std::to_string(x)}, {"y", std::to_string(y)}};
         return c;
     }
 };
@@ -88,17 +99,30 @@ TEST(Gazetteer, FaultyDataIsRefusedWithEveryReason) {
     } cases[] = {
         {"a state missing", [](Data& d) { d.states.pop_back(); }, "50 states, not 51"},
         {"state number twice", [](Data& d) { d.states[1].fields["stateno"] = "0"; }, "state number 0 twice"},
-        {"state number outside", [](Data& d) { d.states[1].fields["stateno"] = "51"; }, "not a number in 0..50"},
-        {"unknown state", [](Data& d) { d.cities.push_back(Data::city("X", "Atlantis", 300, 300)); }, "unknown state Atlantis"},
-        {"two cities at one place", [](Data& d) { d.cities.push_back(Data::city("X", "S1", 0, 0)); }, "a second city at 0*0"},
-        {"marker off the map", [](Data& d) { d.cities.push_back(Data::city("X", "S1", 635, 10)); }, "not a number in 0..634"},
-        {"capital not among its cities", [](Data& d) { d.cities[3].fields["state"] = "S4"; }, "capital C3 of S3"},
-        {"capital in another letter case", [](Data& d) { d.cities[9].fields["city"] = "c9"; }, "capital C9 of S9"},
-        {"text not ASCII", [](Data& d) { d.cities[2].fields["county"] = "Do\xc3\xb1" "a Ana"; }, "not plain ASCII"},
-        {"more than 300 cities", [](Data& d) {
+        {"state number outside", [](Data& d) { d.states[1].fields["stateno"] = "51"; },
+         "not a number in 0..50"},
+        {"unknown state", [](Data& d) { d.cities.push_back(Data::city("X", "Atlantis", 300, 300)); },
+         "unknown state Atlantis"},
+        {"two cities at one place", [](Data& d) { d.cities.push_back(Data::city("X", "S1", 0, 0)); },
+         "a second city at 0*0"},
+        {"marker off the map", [](Data& d) { d.cities.push_back(Data::city("X", "S1", 635, 10)); },
+         "not a number in 0..634"},
+        {"capital not among its cities", [](Data& d) { d.cities[3].fields["state"] = "S4"; },
+         "capital C3 of S3"},
+        {"capital in another letter case", [](Data& d) { d.cities[9].fields["city"] = "c9"; },
+         "capital C9 of S9"},
+        {"text not ASCII",
+         [](Data& d) {
+             d.cities[2].fields["county"] = "Do\xc3\xb1"
+                                            "a Ana";
+         },
+         "not plain ASCII"},
+        {"more than 300 cities",
+         [](Data& d) {
              for (int i = 0; i < 250; ++i)
                  d.cities.push_back(Data::city("X" + std::to_string(i), "S1", 100 + i, 300));
-         }, "more than 300"},
+         },
+         "more than 300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

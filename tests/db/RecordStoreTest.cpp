@@ -19,7 +19,8 @@ constexpr std::size_t STATE_SIZE = 276;
 using Bytes = std::vector<std::uint8_t>;
 
 // A City2 record whose bytes after each text's terminator are junk, as the records of a real buffer.
-Bytes city(const std::string& pos, const std::string& name, std::int16_t stateno = 0, std::uint8_t junk = 0xAA) {
+Bytes city(const std::string& pos, const std::string& name, std::int16_t stateno = 0,
+           std::uint8_t junk = 0xAA) {
     Bytes r(CITY_SIZE, junk);
     std::memcpy(r.data(), pos.c_str(), pos.size() + 1);
     std::memcpy(r.data() + 8, name.c_str(), name.size() + 1);
@@ -36,9 +37,15 @@ Bytes state(std::int16_t no, const std::string& name) {
     return r;
 }
 
-std::string posOf(const Bytes& r) { return reinterpret_cast<const char*>(r.data()); }
-std::string nameOf(const Bytes& r) { return reinterpret_cast<const char*>(r.data() + 8); }
-std::string stateNameOf(const Bytes& r) { return reinterpret_cast<const char*>(r.data() + 2); }
+std::string posOf(const Bytes& r) {
+    return reinterpret_cast<const char*>(r.data());
+}
+std::string nameOf(const Bytes& r) {
+    return reinterpret_cast<const char*>(r.data() + 8);
+}
+std::string stateNameOf(const Bytes& r) {
+    return reinterpret_cast<const char*>(r.data() + 2);
+}
 
 Bytes readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -100,8 +107,14 @@ TEST_F(RecordStoreTest, TextKeysCompareByteByByteUpToTheTerminator) {
 
 TEST_F(RecordStoreTest, IntegerKeysCompareAsSignedNumbersAndEqualKeysKeepInsertionOrder) {
     // 256 is 00 01 in its bytes and 1 is 01 00: a byte order would put 256 first.
-    for (auto [no, name] : {std::pair<std::int16_t, const char*>{256, "b"}, {1, "a"}, {-1, "m"}, {1, "a2"},
-                            {-32768, "min"}, {32767, "max"}, {0, "z"}, {1, "a3"}})
+    for (auto [no, name] : {std::pair<std::int16_t, const char*>{256, "b"},
+                            {1, "a"},
+                            {-1, "m"},
+                            {1, "a2"},
+                            {-32768, "min"},
+                            {32767, "max"},
+                            {0, "z"},
+                            {1, "a3"}})
         ASSERT_EQ(store_->add(stateRec_, state(no, name)), OK);
     const std::vector<std::string> order = {"min", "m", "z", "a", "a2", "a3", "b", "max"};
     EXPECT_EQ(scan(stateRec_, stateKey("stateno"), true, stateNameOf, STATE_SIZE), order);
@@ -211,7 +224,8 @@ TEST_F(RecordStoreTest, RecordsStayAfterReopenAndFlushEmptiesTheJournal) {
     EXPECT_EQ(std::filesystem::file_size(dir_.path() / "orbisdb2.db-wal"), 0u);
     addCity(city("2*2", "Also", 8));
     reopen();
-    EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE), (std::vector<std::string>{"Kept", "Also"}));
+    EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE),
+              (std::vector<std::string>{"Kept", "Also"}));
 }
 
 TEST_F(RecordStoreTest, RefusesAFileThatIsNotOursAndLeavesItUntouched) {
@@ -276,7 +290,8 @@ TEST(RecordStoreCache, ReadsByKeyFromMemoryMatchReadsThroughSql) {
     };
     for (int i = 0; i < 400; ++i) {
         const std::uint32_t op = next(10);
-        const Bytes r = city(positions[next(5)], names[next(4)], static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i));
+        const Bytes r = city(positions[next(5)], names[next(4)], static_cast<std::int16_t>(i),
+                             static_cast<std::uint8_t>(i));
         const std::size_t key = next(2);
         Bytes keyField(key == 0 ? 8 : 20, 0x33);
         const char* value = key == 0 ? positions[next(5)] : names[next(4)];

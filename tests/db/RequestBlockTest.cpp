@@ -40,7 +40,8 @@ LRESULT SPYPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     r.message = m;
     const auto* b = static_cast<const std::uint8_t*>(GlobalLock(wp));
     if (b && GlobalSize(wp) == dbclient::request::SIZE) {
-        const auto d = dbclient::decodeRequest(std::span<const std::uint8_t, dbclient::request::SIZE>(b, 105));
+        const auto d =
+            dbclient::decodeRequest(std::span<const std::uint8_t, dbclient::request::SIZE>(b, 105));
         r.req = d.req;
         r.name1 = std::string(d.req.name1);
         r.name2 = std::string(d.req.name2);
@@ -70,8 +71,8 @@ class RequestBlockTest : public testing::Test {
             wc.hInstance = platform::currentInstance();
             wc.lpszClassName = "DbTestSpy";
             RegisterClass(&wc);
-            return CreateWindow("DbTestSpy", "spy", WS_OVERLAPPED, 0, 0, 1, 1, 0, 0, platform::currentInstance(),
-                                nullptr);
+            return CreateWindow("DbTestSpy", "spy", WS_OVERLAPPED, 0, 0, 1, 1, 0, 0,
+                                platform::currentInstance(), nullptr);
         }();
         spy_ = spy;
         RECEIVED.clear();

@@ -31,8 +31,8 @@ Block block(int op, const std::string& name1, const std::string& name2, std::uin
 }
 
 // Block handles the checks may look up: a full record block, a small one, key blocks; 99 is stale.
-const std::map<std::uint16_t, std::size_t> BLOCKS = {
-    {10, 911}, {11, 910}, {12, 276}, {20, 8}, {21, 7}, {22, 2}, {23, 1}, {24, 21}, {25, 20}};
+const std::map<std::uint16_t, std::size_t> BLOCKS = {{10, 911}, {11, 910}, {12, 276}, {20, 8}, {21, 7},
+                                                     {22, 2},   {23, 1},   {24, 21},  {25, 20}};
 
 std::size_t sizeOf(std::uint16_t h) {
     auto it = BLOCKS.find(h);

@@ -127,7 +127,8 @@ TEST_F(ServerRequestTest, MalformedRequestsAreRefusedAndChangeNothing) {
             GlobalUnlock(key);
         }
         const HGLOBAL request = requestBlock(c.op, c.name1, c.name2, data, key);
-        const std::vector<std::uint8_t> dataBefore = data && c.dataSize != FREED ? bytesOf(data) : std::vector<std::uint8_t>{};
+        const std::vector<std::uint8_t> dataBefore =
+            data && c.dataSize != FREED ? bytesOf(data) : std::vector<std::uint8_t>{};
         EXPECT_EQ(send(request), c.want);
         // The server wrote nothing into the blocks it refused and freed the request block.
         if (data && c.dataSize != FREED) {
@@ -164,7 +165,8 @@ TEST(ServerLifetime, ServerEndsWhenTheProgramThatOpenedItEnds) {
     const HINSTANCE opener = LoadModule("db_test_opener", &parms);
     ASSERT_GE(opener, 32);
     HWND server = 0;
-    ASSERT_TRUE(waitUntil([&] { return (server = FindWindow("CDBServerClass", db.serverTitle().c_str())) != 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (server = FindWindow("CDBServerClass", db.serverTitle().c_str())) != 0; }));
     ASSERT_EQ(killAll("db_test_opener"), 1u);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(server); }));
     EXPECT_TRUE(waitUntil([&] { return pidsOf("dbserver").empty(); }));

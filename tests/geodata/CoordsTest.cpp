@@ -14,8 +14,8 @@ TEST(Coords, KeysRoundTripWhateverFollowsTheTerminator) {
     const struct {
         std::int16_t x, y;
         const char* key;
-    } cases[] = {{5, 380, "5*380"}, {639, 399, "639*399"}, {0, 0, "0*0"}, {100, 50, "100*50"},
-                 {20, 300, "20*300"}, {99, 99, "99*99"}, {7, 7, "7*7"}};
+    } cases[] = {{5, 380, "5*380"},   {639, 399, "639*399"}, {0, 0, "0*0"}, {100, 50, "100*50"},
+                 {20, 300, "20*300"}, {99, 99, "99*99"},     {7, 7, "7*7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         char key[8];
@@ -43,7 +43,8 @@ class GuardedKey {
   public:
     GuardedKey() {
         page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        base_ = static_cast<char*>(::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        base_ = static_cast<char*>(
+            ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         ::mprotect(base_ + page_, page_, PROT_NONE);
     }
     ~GuardedKey() { ::munmap(base_, 2 * page_); }

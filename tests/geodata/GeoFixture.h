@@ -16,7 +16,6 @@ namespace geotest {
 
 using namespace dbtest;
 
-
 struct Box {
     HWND owner;
     std::string text, caption;
@@ -42,8 +41,8 @@ inline HWND mainWindow() {
         wc.hInstance = platform::currentInstance();
         wc.lpszClassName = "OrbIoTestMain";
         RegisterClass(&wc);
-        return CreateWindow("OrbIoTestMain", "Orbis", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, platform::currentInstance(),
-                            nullptr);
+        return CreateWindow("OrbIoTestMain", "Orbis", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0,
+                            platform::currentInstance(), nullptr);
     }();
     return w;
 }
@@ -74,12 +73,13 @@ class GeoTest : public testing::Test {
         DWSTATUS = 0;
         HDB = 0;
         SERVED_TITLE = db_.serverTitle();
-        platform::setMessageBoxHandler([](HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-            char title[300] = {};
-            GetWindowText(HDB, title, sizeof title);
-            BOXES.push_back({owner, text, caption, flags, IsWindow(HDB) && SERVED_TITLE == title});
-            return IDOK;
-        });
+        platform::setMessageBoxHandler(
+            [](HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+                char title[300] = {};
+                GetWindowText(HDB, title, sizeof title);
+                BOXES.push_back({owner, text, caption, flags, IsWindow(HDB) && SERVED_TITLE == title});
+                return IDOK;
+            });
         ASSERT_EQ(DBOPEN(ownerWindow(), db_.directory().c_str(), DICTIONARY_NAME, &HDB), 0);
     }
     void TearDown() override {

@@ -2,8 +2,8 @@
 // tables, every state's capital found among its own cities.
 #include "geodata/OrbUtil.h"
 #include "geodata/Tables.h"
-#include "shell/Loaders.h"
 #include "shell/Coords.h"
+#include "shell/Loaders.h"
 #include "tests/geodata/GeoFixture.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The table loaders and the capital lookup, against small databases made by the test.
-#include "geodata/OrbUtil.h"
 #include "geodata/Tables.h"
+#include "geodata/OrbUtil.h"
 #include "shell/Loaders.h"
 #include "tests/geodata/GeoFixture.h"
 
@@ -19,9 +19,7 @@ class TablesTest : public GeoTest {
         NUMCITY = 0;
         NUMSTATE = 0;
     }
-    static void loadState(std::int16_t no) {
-        T_STATE.stateno = no;
-    }
+    static void loadState(std::int16_t no) { T_STATE.stateno = no; }
 };
 
 TEST_F(TablesTest, CitiesLoadInPosKeyOrderWithTheirOwnFields) {
@@ -105,21 +103,21 @@ TEST_F(TablesTest, FailedFirstReadGivesZeroAndEmptyTables) {
 }
 
 TEST_F(TablesTest, CapitalLookupMatchesNameAndStateExactly) {
-    addCity("1*1", "Springfield", 12);  // Illinois
-    addCity("2*2", "Springfield", 24);  // Missouri
+    addCity("1*1", "Springfield", 12); // Illinois
+    addCity("2*2", "Springfield", 24); // Missouri
     addCity("3*3", "Columbus", 35);
-    addCity("4*4", "Columbus", 35);     // a second one in the same state, made outside the system
+    addCity("4*4", "Columbus", 35); // a second one in the same state, made outside the system
     ASSERT_EQ(PRELOADCOORDS(), 1);
     const struct {
         const char* name;
         std::int16_t state;
         std::int16_t want;
     } cases[] = {
-        {"Springfield", 12, 0}, {"Springfield", 24, 1}, {"Columbus", 35, 2},
-        {"springfield", 12, NOCITY},        // letter case counts
-        {"Springfield", 35, NOCITY},        // not in that state
-        {"Springfiel", 12, NOCITY},         // no prefix match
-        {"Lansing", 29, NOCITY},            // a capital not on file
+        {"Springfield", 12, 0},      {"Springfield", 24, 1},
+        {"Columbus", 35, 2},         {"springfield", 12, NOCITY}, // letter case counts
+        {"Springfield", 35, NOCITY},                              // not in that state
+        {"Springfiel", 12, NOCITY},                               // no prefix match
+        {"Lansing", 29, NOCITY},                                  // a capital not on file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.state));

@@ -8,7 +8,8 @@ namespace makedb {
 namespace {
 
 // Splits the text into records of fields; quotes may hold commas and line breaks.
-std::vector<std::pair<int, std::vector<std::string>>> records(const std::string& text, const std::string& name) {
+std::vector<std::pair<int, std::vector<std::string>>> records(const std::string& text,
+                                                              const std::string& name) {
     std::vector<std::pair<int, std::vector<std::string>>> out;
     std::vector<std::string> fields;
     std::string field;

@@ -23,7 +23,8 @@ class Builder {
 
     // Copies a text into a field of the record: at most `most` characters (what the system itself
     // writes there), then the terminator; the rest of the field stays zero.
-    template <std::size_t N> void text(char (&field)[N], const std::string& value, std::size_t most, const std::string& where) {
+    template <std::size_t N>
+    void text(char (&field)[N], const std::string& value, std::size_t most, const std::string& where) {
         static_assert(N > 0);
         for (unsigned char c : value)
             if (c < 0x20 || c > 0x7E) {
@@ -49,7 +50,9 @@ class Builder {
     }
 };
 
-std::string at(const CsvRow& r, const char* file) { return std::string(file) + ":" + std::to_string(r.line); }
+std::string at(const CsvRow& r, const char* file) {
+    return std::string(file) + ":" + std::to_string(r.line);
+}
 
 } // namespace
 
