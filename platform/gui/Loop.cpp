@@ -96,14 +96,23 @@ void wait(std::span<const int> fds, int timeoutMs) {
 
 bool nextInput(MSG& out, HWND filter, bool remove) {
     auto& input = state().input;
-    for (auto it = input.begin(); it != input.end(); ++it) {
-        if (matches(*it, filter)) {
-            out = *it;
-            if (remove) {
-                input.erase(it);
-            }
-            return true;
+    for (auto it = input.begin(); it != input.end();) {
+        // Input that waited while a modal dialog opened over its window goes nowhere, as input to a
+        // blocked window does.
+        Host* top = it->hwnd != 0 ? topHost(it->hwnd) : nullptr;
+        if (top != nullptr && top->blocked()) {
+            it = remove ? input.erase(it) : std::next(it);
+            continue;
         }
+        if (!matches(*it, filter)) {
+            ++it;
+            continue;
+        }
+        out = *it;
+        if (remove) {
+            input.erase(it);
+        }
+        return true;
     }
     return false;
 }

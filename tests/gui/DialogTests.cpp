@@ -464,6 +464,34 @@ TEST_F(Dialogs, BlockTheOwnersInputWhileUp) {
     ASSERT_TRUE(runUntil([] { return !seenOf(WM_LBUTTONDOWN).empty(); }));
 }
 
+TEST_F(Dialogs, InputThatWaitedWhileADialogOpenedIsDropped) {
+    int presses = 0;
+    int pressesWhenClosed = -1;
+    setReaction([&](HWND w, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_LBUTTONDOWN && ++presses == 1) {
+            automation::onDialog({920, {}, {}}, [](Dialog& d) {
+                d.settle();
+                d.click(922);
+            });
+            DialogBox(0, MAKEINTRESOURCE(920), w, [](HWND d, UINT m, WPARAM wp, LPARAM) -> BOOL {
+                if (m == WM_COMMAND && wp == 922) {
+                    EndDialog(d, 0);
+                }
+                return TRUE;
+            });
+            pressesWhenClosed = presses;
+            return 0;
+        }
+        return std::nullopt;
+    });
+    // A double click on the map: both presses wait in the queue before the first is handled; the
+    // second must not reach the map while the dialog the first opened is up.
+    automation::click(main, 10, 10);
+    automation::click(main, 10, 10);
+    ASSERT_TRUE(runUntil([&] { return pressesWhenClosed >= 0; }));
+    EXPECT_EQ(pressesWhenClosed, 1);
+}
+
 // A chain: the first dialog posts itself the close request and runs the next one from its command;
 // the owner stays blocked across the hand-over.
 TEST_F(Dialogs, TheOwnerStaysBlockedAcrossAChainOfDialogs) {
