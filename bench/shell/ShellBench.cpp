@@ -1,0 +1,240 @@
+// The map window's costs, all under the offscreen platform in one run:
+// - one full repaint of the map with a state fill (the work of one WM_PAINT);
+// - start-up of the real program with the real server and the shipped database, from process start to
+//   the end of the first paint, beside its floor: a minimal Qt program that opens one window and
+//   paints the map once, plus starting a trivial program of the platform until it waits for its first
+//   message, plus one bare message round trip to the server for every record the loaders read.
+// The summary at the end gives the floor and the ratio of start-up to it.
+#include "shell/Orbis.h"
+
+#include "platform/core/testing/TempSession.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Setup {
+    std::string dataDir;
+    HWND wnd = 0;
+    double records = 0; // records read by the loaders
+};
+Setup setup;
+
+// ---- Child programs timed to a byte on a pipe ----
+
+// Starts `program` in `dir` with the probe descriptor 3 and the offscreen platform, and gives the
+// seconds from just before the start to the probe's byte; a negative value when it sent none in time.
+double timeToSignal(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    env.emplace_back("ORBIS_PROBE_FD=3");
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    double seconds = -1;
+    if (spawned == 0) {
+        pollfd p = {fds[0], POLLIN, 0};
+        char byte = 0;
+        if (poll(&p, 1, 20000) == 1 && read(fds[0], &byte, 1) == 1)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        else
+            kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(fds[0]);
+    return seconds;
+}
+
+std::string binDir() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
+
+// The server of the previous run is gone before the next run opens the database again.
+void waitForServerGone() {
+    const std::string title = "DBSERVER " + setup.dataDir + "/orbisdb2.dbd";
+    for (int i = 0; i < 2000 && FindWindow("CDBServerClass", title.c_str()) != 0; ++i)
+        usleep(1000);
+}
+
+void timedChild(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
+    for (auto _ : state) {
+        const double seconds = timeToSignal(program, args, setup.dataDir);
+        if (seconds < 0) {
+            state.SkipWithError("the program gave no sign of its first paint");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        waitForServerGone();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StartupOrbis(benchmark::State& state) {
+    // The map window's own server must not be running while the program opens the database.
+    timedChild(state, binDir() + "/bench_orbis_startup_probe", {});
+}
+
+void BM_FloorQtWindowPaint(benchmark::State& state) {
+    timedChild(state, binDir() + "/bench_qt_paint_probe", {std::string(ORBIS_SOURCE_DIR) + "/resources/usa.bmp"});
+}
+
+void BM_FloorStartTrivialProgram(benchmark::State& state) {
+    for (auto _ : state) {
+        const HINSTANCE started = LoadModule("bench_trivial_program", nullptr);
+        if (started < 32) {
+            state.SkipWithError("the trivial program did not start");
+            return;
+        }
+        state.PauseTiming();
+        const HWND wnd = FindWindow("BenchTrivial", "Bench Trivial");
+        PostMessage(wnd, WM_DESTROY, 0, 0);
+        for (int i = 0; i < 2000 && IsWindow(wnd); ++i)
+            usleep(1000);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FloorMessageRoundTrip(benchmark::State& state) {
+    const UINT ping = RegisterWindowMessage("CDBW_PING");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SendMessage(HDB, ping, 0, 0));
+}
+
+// One WM_PAINT of the whole map with the state of two parts (two fills) painted over.
+void BM_RepaintWithStateFill(benchmark::State& state) {
+    GETSTATE(29);
+    char capital[sizeof T_STATE.capital + 1] = {};
+    std::memcpy(capital, T_STATE.capital, sizeof T_STATE.capital);
+    FILLNDX = FILLCITYCOORD(capital);
+    if (FILLNDX < 0 || FILLNDX >= NUMCITY) {
+        state.SkipWithError("the capital of state 29 is not on file");
+        return;
+    }
+    for (auto _ : state) {
+        FILLSTATE = 1;
+        InvalidateRect(setup.wnd, nullptr, FALSE);
+        UpdateWindow(setup.wnd);
+    }
+    if (FILLSTATE != 0)
+        state.SkipWithError("the paint did not carry out the fill");
+}
+
+BENCHMARK(BM_RepaintWithStateFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorStartTrivialProgram)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FloorQtWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_StartupOrbis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Keeps every result (seconds per iteration) for the summary.
+class Keeper : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void openMapWindow() {
+    const fs::path data = platform::testing::makeTempDir("orbis-bench-data");
+    for (const auto& entry : fs::directory_iterator(ORBIS_FIRST_DATABASE_DIR))
+        if (entry.path().filename().string().rfind("orbisdb2", 0) == 0)
+            fs::copy_file(entry.path(), data / entry.path().filename());
+    setup.dataDir = data.string();
+    fs::current_path(data);
+
+    HINST = platform::currentInstance();
+    LOADGRAPHICS(HINST);
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = ORBISMAIN;
+    wc.hInstance = HINST;
+    wc.lpszClassName = "Orbis";
+    wc.lpszMenuName = MAKEINTRESOURCE(MENU_MAIN);
+    RegisterClass(&wc);
+    setup.wnd = CreateWindow("Orbis", "Orbis", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 1, 1, 639, 440, 0, 0,
+                             HINST, nullptr);
+    const std::string dir = setup.dataDir + "/";
+    if (DBOPEN(setup.wnd, dir.c_str(), "orbisdb2.dbd", &HDB) != 0 || PRELOADCOORDS() == 0 ||
+        LOADSTATENAMES() == 0) {
+        std::fprintf(stderr, "the shipped database does not open\n");
+        std::exit(1);
+    }
+    setup.records = NUMCITY + NUMSTATE;
+    BFIRSTTIME = 0; // no About dialog in the middle of the measurements
+    HWNDMAIN = setup.wnd;
+    ShowWindow(setup.wnd, SW_SHOWNORMAL);
+    UpdateWindow(setup.wnd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::testing::TempSession session;
+    const std::string config = platform::testing::makeTempDir("orbis-bench-config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    QApplication app(argc, argv);
+    platform::joinSession("ORBISBENCH");
+    openMapWindow();
+
+    benchmark::Initialize(&argc, argv);
+    Keeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+
+    DBCLOSE(HDB);
+    auto get = [&](const char* name) { return keeper.seconds.count(name) ? keeper.seconds[name] * 1e3 : 0.0; };
+    const double repaint = get("BM_RepaintWithStateFill");
+    const double startup = get("BM_StartupOrbis/iterations:20/manual_time");
+    const double qt = get("BM_FloorQtWindowPaint/iterations:20/manual_time");
+    const double trivial = get("BM_FloorStartTrivialProgram/iterations:20");
+    const double trip = get("BM_FloorMessageRoundTrip");
+    const double floor = qt + trivial + setup.records * trip;
+    std::printf("\nRepaint with state fill: %.3f ms (target under 2 ms)\n", repaint);
+    std::printf("Start-up: %.1f ms; floor %.1f ms = Qt window %.1f + trivial program %.1f + %.0f records x %.3f ms\n",
+                startup, floor, qt, trivial, setup.records, trip);
+    if (floor > 0)
+        std::printf("Start-up / floor: %.2f (target at most 1.25)\n", startup / floor);
+    return 0;
+}

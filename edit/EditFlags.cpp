@@ -1,0 +1,3 @@
+#include "edit/OrbEdit.h"
+
+std::int16_t BUTCOLOR = 0;

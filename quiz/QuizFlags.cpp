@@ -1,0 +1,3 @@
+#include "quiz/OrbQuiz.h"
+
+std::int16_t TMODE = 0;

@@ -1,0 +1,123 @@
+// The menu commands of the map window (menu 500). Most run a modal dialog and then, by the flag that
+// the dialog left, hand over to the window that shows or edits the choice.
+#include "shell/Orbis.h"
+
+#include "display/OrbDisp.h"
+#include "edit/OrbEdit.h"
+#include "lists/OrbList.h"
+#include "quiz/OrbQuiz.h"
+
+namespace {
+
+constexpr WORD DLG_QUIZ = 600;
+constexpr WORD DLG_CITYLIST = 740;
+constexpr WORD DLG_STATELIST = 750;
+constexpr WORD DLG_INQUIRE = 340;
+constexpr WORD DLG_ADDSTATE = 120;
+constexpr WORD DLG_BUTTONCOLOR = 300;
+constexpr std::int16_t CITYCAPACITY = 300;
+
+// More than 298 cities on file: warn. With 299 the 300th can still be placed; with 300 the tables
+// are full and placement mode is not entered.
+void addCity(HWND wnd) {
+    if (NUMCITY > CITYCAPACITY - 2)
+        MessageBox(wnd, "Maximum number of cities supported by Orbis is 300.", "--ERROR--",
+                   MB_OK | MB_ICONEXCLAMATION);
+    if (NUMCITY < CITYCAPACITY)
+        ADDCITY = 1;
+}
+
+// Switches an on/off preference together with its check mark in the Settings pop-up.
+void toggle(std::int16_t& preference, UINT position) {
+    if (preference == 1) {
+        preference = 0;
+        CheckMenuItem(HMENUPOPUP, position, MF_BYPOSITION | MF_UNCHECKED);
+    } else {
+        preference = 1;
+        CheckMenuItem(HMENUPOPUP, position, MF_BYPOSITION | MF_CHECKED);
+    }
+}
+
+void locateCity(HWND wnd) {
+    RUNDIALOG(DLG_CITYLIST, wnd, LPCITYLISTPROC);
+    if (CITYSELECTED == 1)
+        SETUPCITYDLG(wnd);
+}
+
+void locateState(HWND wnd) {
+    RUNDIALOG(DLG_STATELIST, wnd, LPSTATELISTPROC);
+    if (STATESELECTED == 1)
+        SETUPSTATEDLG(wnd);
+}
+
+// The colour dialog opens on BUTCOLOR; the colour it shows becomes the default, whether it was left
+// by Save or by Cancel.
+void buttonColour(HWND wnd) {
+    if (LPCITYBUTPROC == nullptr)
+        return;
+    RUNDIALOG(DLG_BUTTONCOLOR, wnd, LPCITYBUTPROC);
+    DEFBUTCOLOR = BUTCOLOR;
+}
+
+} // namespace
+
+LRESULT ORBISCOMMAND(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (wParam) {
+    case IDM_QUIZ:
+        // The quiz rounds follow by TMODE; 0 (the set-up left without a choice) does nothing.
+        RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+        return 0;
+    case IDM_LOCATECITY:
+        locateCity(wnd);
+        return 0;
+    case IDM_LOCATESTATE:
+        locateState(wnd);
+        return 0;
+    case IDM_INQUIRECITY:
+        RUNDIALOG(DLG_INQUIRE, wnd, LPINQCITYSRCHPROC);
+        return 0;
+    case IDM_EXIT:
+        PostMessage(wnd, WM_DESTROY, 0, 0);
+        break;
+    case IDM_ADDSTATE:
+        RUNDIALOG(DLG_ADDSTATE, wnd, LPADDSTATEPROC);
+        return 0;
+    case IDM_UPDATESTATE:
+        RUNDIALOG(DLG_STATELIST, wnd, LPSTATELISTPROC);
+        return 0;
+    case IDM_ADDCITY:
+        addCity(wnd);
+        return 0;
+    case IDM_UPDATECITY:
+    case IDM_DELETECITY:
+        RUNDIALOG(DLG_CITYLIST, wnd, LPCITYLISTPROC);
+        return 0;
+    case IDM_BUTTONCOLOR:
+        buttonColour(wnd);
+        return 0;
+    case IDM_USERINFO:
+        toggle(DISPUSERINFO, 1);
+        return 0;
+    case IDM_STATEINFO:
+        toggle(DISPSTATEINFO, 2);
+        return 0;
+    case IDM_SAVESETTINGS:
+        SAVESETTINGS();
+        return 0;
+    case IDM_HELPINDEX:
+        HELPINDEX(wnd);
+        break;
+    case IDM_HELPKEYS:
+        HELPKEYS(wnd);
+        break;
+    case IDM_HELPHELP:
+        HELPUSINGHELP(wnd);
+        break;
+    case IDM_ABOUT:
+        RUNABOUT(wnd);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(wnd, msg, wParam, lParam);
+}

@@ -1,0 +1,19 @@
+// The procedure instances of the dialogs of this program, and the way every dialog is run.
+#include "shell/Orbis.h"
+
+#include "display/OrbDisp.h"
+
+// Dialogs whose modules are not part of this program keep no instance: their commands then run no
+// dialog.
+void MAKEPROCINSTANCES() {
+    LPSTATEDISPPROC = MakeProcInstance(STATEDISPDLGPROC, HINST);
+    LPCITYDISPPROC = MakeProcInstance(CITYDISPDLGPROC, HINST);
+    LPCITYDISPUSERPROC = MakeProcInstance(CITYDISPUSERDLGPROC, HINST);
+    LPABOUTPROC = MakeProcInstance(ABOUTDLGPROC, HINST);
+}
+
+int RUNDIALOG(WORD templateId, HWND owner, FARPROC proc) {
+    if (proc == nullptr)
+        return -1;
+    return DialogBox(HINST, MAKEINTRESOURCE(templateId), owner, proc);
+}

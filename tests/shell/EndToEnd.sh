@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The real program on a real display: an X server (Xvfb) with a window manager (openbox), Orbis
+# started the way scripts/run starts it, in a fresh data directory. The map window "Orbis" and then
+# "About Orbis" appear; with About closed, closing the map window through the window manager (its
+# Close key, Alt+F4) ends the program and its database server.
+#
+# Usage: EndToEnd.sh ROOT BUILD. Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
+set -uo pipefail
+root=$1
+build=$2
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Polls a condition every 0.1 s for at most $1 seconds.
+wait_until() {
+  local limit=$1; shift
+  local i
+  for ((i = 0; i < limit * 10; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+pids+=($!)
+wait_until 20 test -s "$tmp/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$tmp/display")
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config ORBIS_SESSION_DIR=$tmp/session
+unset QT_QPA_PLATFORM
+ORBIS_BUILD_DIR=$build "$root/scripts/start-orbis" >"$tmp/orbis.log" 2>&1 &
+orbis=$!
+pids+=($orbis)
+
+find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+wait_until 30 sh -c "xdotool search --onlyvisible --name '^Orbis\$' >/dev/null 2>&1" || fail "no window Orbis"
+main=$(find_window Orbis)
+server=$(pgrep -P "$orbis" dbserver || true)
+[ -n "$server" ] || fail "no database server started by Orbis"
+
+wait_until 30 sh -c "xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "no window About Orbis"
+about=$(find_window "About Orbis")
+xdotool windowactivate --sync "$about" key Escape
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "About did not close"
+
+xdotool windowactivate --sync "$main" key alt+F4
+wait_until 20 sh -c "! kill -0 $orbis 2>/dev/null" || fail "Orbis did not end after its window was closed"
+wait "$orbis"
+code=$?
+[ "$code" -eq 0 ] || fail "Orbis ended with code $code: $(cat "$tmp/orbis.log")"
+wait_until 10 sh -c "! kill -0 $server 2>/dev/null" || fail "the database server outlived Orbis"
+[ -e "$tmp/data/orbis/orbisdb2.dbd" ] || fail "the data directory got no database"
+echo "passed"

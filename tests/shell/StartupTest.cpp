@@ -1,0 +1,269 @@
+// Start-up and shutdown of the real program: a second copy refused, the preferences read from
+// orbis.ini with their check marks, the refused opens, and the shutdown that flushes and closes the
+// database and ends its server.
+#include "tests/shell/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace orbistest;
+
+extern char** environ;
+
+namespace {
+
+bool checked(UINT position) { return (GetMenuState(HMENUPOPUP, position, MF_BYPOSITION) & MF_CHECKED) != 0; }
+
+const automation::MessageBoxRecord* findBox(const std::string& caption) {
+    for (const auto& box : automation::messageBoxes())
+        if (box.caption == caption)
+            return &box;
+    return nullptr;
+}
+
+// Starts the second copy (a program of its own that joins the session as ORBIS and runs WINMAIN)
+// while this copy's loop keeps running, and gives its exit code and what it printed.
+struct SecondCopy {
+    int code = -1;
+    std::string output;
+};
+
+SecondCopy startSecondCopy(Driver& run) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string program = fs::read_symlink("/proc/self/exe").parent_path() / "test_shell_second_copy";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    SecondCopy result;
+    int status = 0;
+    const bool ended = run.waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    if (ended && WIFEXITED(status))
+        result.code = WEXITSTATUS(status);
+    return result;
+}
+
+} // namespace
+
+TEST(Startup, ASecondCopyIsRefusedAndTheFirstGoesOn) {
+    SecondCopy second;
+    int citiesBefore = 0;
+    bool stillServing = false;
+    const int code = runOrbis({}, [&](Driver& run) {
+        citiesBefore = NUMCITY;
+        second = startSecondCopy(run);
+        // The first copy still answers a click with the city's window.
+        const int fargo = cityIndex("Fargo");
+        ASSERT_GE(fargo, 0);
+        std::string caption;
+        run.clickInto(XPOS[fargo] + 2, YPOS[fargo] + 2, 200, [&](automation::Dialog& city) {
+            caption = city.caption();
+            city.click(212);
+        });
+        EXPECT_EQ(caption, "Fargo");
+        stillServing = serverRunning();
+    });
+    EXPECT_EQ(second.code, 0) << second.output;
+    EXPECT_NE(second.output.find("box|--ERROR--|Orbis already loaded.\\nCannot load another instance.|"
+                                 "owner 0|icon 16"),
+              std::string::npos)
+        << second.output;
+    EXPECT_NE(second.output.find("no window"), std::string::npos) << second.output;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(NUMCITY, citiesBefore);
+    EXPECT_TRUE(stillServing);
+}
+
+struct PreferenceCase {
+    const char* name;
+    std::optional<std::string> ini;
+    int colour, userInfo, stateInfo;
+};
+
+class Preferences : public testing::TestWithParam<PreferenceCase> {};
+
+TEST_P(Preferences, AreReadFromTheSettingsFileWithTheirCheckMarks) {
+    const PreferenceCase& c = GetParam();
+    RunOptions options;
+    options.ini = c.ini;
+    int colour = -1, userInfo = -1, stateInfo = -1;
+    bool userMark = false, stateMark = false;
+    runOrbis(options, [&](Driver&) {
+        colour = DEFBUTCOLOR;
+        userInfo = DISPUSERINFO;
+        stateInfo = DISPSTATEINFO;
+        userMark = checked(1);
+        stateMark = checked(2);
+    });
+    EXPECT_EQ(colour, c.colour);
+    EXPECT_EQ(userInfo, c.userInfo);
+    EXPECT_EQ(stateInfo, c.stateInfo);
+    EXPECT_EQ(userMark, c.userInfo == 1);
+    EXPECT_EQ(stateMark, c.stateInfo == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFile, Preferences,
+    testing::Values(
+        PreferenceCase{"FileMissing", std::nullopt, 0, 0, 0},
+        PreferenceCase{"LightBlue", "[Orbis]\nDEFAULT BUTTON=Light Blue\n", 3, 0, 0},
+        PreferenceCase{"LowerCaseColour", "[Orbis]\nDEFAULT BUTTON=red\nUSER INFO=No\n", 0, 0, 0},
+        PreferenceCase{"Gray", "[Orbis]\nDEFAULT BUTTON=Gray\n", 5, 0, 0},
+        // Only the first 10 characters are kept: this one is then no colour name...
+        PreferenceCase{"LongNameMatchingNone", "[Orbis]\nDEFAULT BUTTON=Yellow and Gray\n", 0, 0, 0},
+        // ...and this one is cut to a colour name.
+        PreferenceCase{"LongNameCutToAName", "[Orbis]\nDEFAULT BUTTON=Light Blues\n", 3, 0, 0},
+        PreferenceCase{"LowerCaseYes", "[Orbis]\nUSER INFO=yes\nSTATE INFO=yes\n", 0, 0, 0},
+        PreferenceCase{"UserInfoYes", "[Orbis]\nUSER INFO=Yes\n", 0, 1, 0},
+        PreferenceCase{"BothYes", "[Orbis]\nDEFAULT BUTTON=Yellow\nUSER INFO=Yes\nSTATE INFO=Yes\n", 4, 1, 1},
+        // Three characters are kept of a yes or no: "Yess" is read as "Yes".
+        PreferenceCase{"YesCutToThree", "[Orbis]\nSTATE INFO=Yess\n", 0, 0, 1},
+        PreferenceCase{"OtherSection", "[Other]\nUSER INFO=Yes\n", 0, 0, 0}),
+    [](const testing::TestParamInfo<PreferenceCase>& param) { return std::string(param.param.name); });
+
+TEST(Startup, WithoutADatabaseShowsTheOpenErrorAndNeverTheWindow) {
+    RunOptions options;
+    options.database = false;
+    bool visibleAtBox = true;
+    options.beforeStart = [&] {
+        automation::onMessageBox([&](automation::MessageBoxView& box) {
+            visibleAtBox = IsWindowVisible(FindWindow("Orbis", "Orbis")) != 0;
+            box.press(IDOK);
+        });
+    };
+    bool scriptRan = false;
+    const int code = runOrbis(options, [&](Driver&) { scriptRan = true; });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(scriptRan);
+    EXPECT_FALSE(visibleAtBox);
+    EXPECT_FALSE(IsWindowVisible(FindWindow("Orbis", "Orbis")));
+    const auto* box = findBox("ORBIS ERROR");
+    ASSERT_NE(box, nullptr);
+    const std::string expected = "Error Opening Database.\nCheck installation instructions.\nError Code:  ";
+    ASSERT_EQ(box->text.substr(0, expected.size()), expected);
+    const std::string status = box->text.substr(expected.size());
+    EXPECT_FALSE(status.empty());
+    EXPECT_NE(status, "0");
+    EXPECT_EQ(status, std::to_string(DWSTATUS));
+    EXPECT_EQ(box->flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_FALSE(serverRunning());
+}
+
+// The current directory is the database directory. One that does not fit the open request's directory
+// field (66 characters with the closing "/"), or CCWD, is refused, never cut to another directory.
+struct DirectoryCase {
+    const char* name;
+    std::size_t length; // of the current directory's path
+    bool opens;
+};
+
+class DatabaseDirectory : public testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(DatabaseDirectory, ThatDoesNotFitIsRefusedWithItsOwnStatus) {
+    const DirectoryCase& c = GetParam();
+    RunOptions options;
+    options.dataPathLength = c.length;
+    bool ran = false;
+    std::string cwd;
+    const int code = runOrbis(options, [&](Driver&) {
+        ran = true;
+        cwd = CCWD;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ran, c.opens);
+    if (c.opens) {
+        EXPECT_EQ(cwd.size(), c.length);
+        EXPECT_EQ(cwd, dataDirectory());
+        EXPECT_EQ(findBox("ORBIS ERROR"), nullptr);
+    } else {
+        const auto* box = findBox("ORBIS ERROR");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, "Error Opening Database.\nCheck installation instructions.\nError Code:  " +
+                                 std::to_string(STATUSCWDTOOLONG));
+        EXPECT_FALSE(serverRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CurrentDirectory, DatabaseDirectory,
+                         testing::Values(DirectoryCase{"FitsTheField", 65, true},
+                                         DirectoryCase{"OneTooLongForTheField", 66, false},
+                                         DirectoryCase{"LongerThanTheBuffer", 150, false}),
+                         [](const testing::TestParamInfo<DirectoryCase>& param) { return std::string(param.param.name); });
+
+TEST(Startup, OnAScreenOf640By480ShowsNoDisplayWarning) {
+    bool ran = false;
+    const int code = runOrbis({}, [&](Driver& run) {
+        ran = IsWindowVisible(run.main()) != 0;
+        EXPECT_TRUE(automation::messageBoxes().empty());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(code, 0);
+}
+
+// Both ways out: the window's close (the system menu or the window manager) and Exit.
+class Shutdown : public testing::TestWithParam<bool> {};
+
+TEST_P(Shutdown, FlushesAndClosesTheDatabaseAndReleasesEveryObject) {
+    const bool byExit = GetParam();
+    std::vector<HGDIOBJ> objects;
+    bool served = false;
+    const int code = runOrbis({}, [&](Driver& run) {
+        platform::help::startRecording();
+        served = serverRunning();
+        objects.assign(std::begin(CITYBMP), std::end(CITYBMP));
+        for (HGDIOBJ o : {USABMP, CITYHBMP, DGRNBMP, HBRUSHFILL, HBRUSHWHITE, HNEWSFONT})
+            objects.push_back(o);
+        if (byExit)
+            run.command(IDM_EXIT);
+        else
+            run.closeWindow();
+    });
+    const auto calls = platform::help::recordedCalls();
+    platform::help::stopRecording();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(serverRunning());
+    // The flush and the close leave no log of changes beside the data file.
+    for (const auto& entry : fs::directory_iterator(dataDirectory())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == "-wal") {
+            EXPECT_EQ(fs::file_size(entry.path()), 0u) << name;
+        }
+    }
+    for (HGDIOBJ o : objects) {
+        EXPECT_NE(o, 0);
+        char description[64];
+        EXPECT_EQ(GetObject(o, sizeof description, description), 0) << "object " << o << " is still alive";
+    }
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].file, "orbis.hlp");
+    EXPECT_EQ(calls[0].command, HELP_QUIT);
+    EXPECT_EQ(calls[1].file, "winhelp.hlp");
+    EXPECT_EQ(calls[1].command, HELP_QUIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, Shutdown, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "ByExit" : "ByTheWindowsClose");
+                         });
