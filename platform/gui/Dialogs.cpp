@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -139,6 +140,29 @@ void createControls(HWND dialog, const DialogState& state, HINSTANCE instance) {
         WORD id = t.id < 0 ? WORD{0xFFFF} : static_cast<WORD>(t.id);
         CreateWindow(controlClassName(t.kind), t.text.c_str(), style, r.x(), r.y(), r.width(), r.height(), dialog,
                      static_cast<HMENU>(id), instance, const_cast<ControlTemplate*>(&t));
+    }
+}
+
+// A label followed by a control that takes input names that control, for screen readers (and for a
+// mnemonic in the label, as the dialog manager gives one).
+void labelControls(HWND dialog) {
+    QLabel* label = nullptr;
+    for (HWND control : controlsInOrder(dialog)) {
+        Host* c = host(control);
+        if (c == nullptr || !c->control || !c->widget) {
+            continue;
+        }
+        ControlKind kind = c->control->kind;
+        if (kind == ControlKind::Label) {
+            label = qobject_cast<QLabel*>(c->widget.data());
+            continue;
+        }
+        if (label != nullptr && (kind == ControlKind::Edit || kind == ControlKind::MultiEdit ||
+                                 kind == ControlKind::List || kind == ControlKind::DropDown)) {
+            label->setBuddy(c->widget);
+            c->widget->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
+        }
+        label = nullptr;
     }
 }
 
@@ -293,6 +317,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     }
     createControls(dialog, *h->dialog, instance);
 
+    labelControls(dialog);
     HWND focus = firstTabStop(dialog);
     LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, focus, 0);
     h = host(dialog);

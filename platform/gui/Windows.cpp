@@ -220,6 +220,12 @@ void windowDestroyed(HWND wnd) {
     }
     std::unique_ptr<Host> h = std::move(it->second);
     hosts().erase(it);
+    // Dialogs it owns go with it, as owned windows do: their loops end.
+    for (auto& [other, dialogHost] : hosts()) {
+        if (dialogHost->dialog && dialogHost->dialog->owner == wnd && !dialogHost->dialog->ended) {
+            EndDialog(other, -1);
+        }
+    }
     forgetTimers(wnd);
     if (h->dialog) {
         dialogDestroyed(*h);

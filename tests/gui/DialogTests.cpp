@@ -132,6 +132,7 @@ TEST_F(Dialogs, ShowsEveryKindOfControlAsItsQtWidget) {
         EXPECT_EQ(d.widget(912), nullptr);
         EXPECT_EQ(qobject_cast<QPushButton*>(d.widget(909))->text(), QStringLiteral("&Apply"));
         EXPECT_EQ(d.text(901), "Hello");
+        EXPECT_EQ(d.widget(901)->accessibleName(), QStringLiteral("Name:")); // named by its label
         EXPECT_EQ(record().initFocus, GetDlgItem(d.hwnd(), 901)); // the first tab stop
         d.closeWindow();
     });
@@ -426,6 +427,17 @@ TEST_F(Dialogs, ADialogDestroyedWhileItsLoopRunsEndsTheLoop) {
               -1);
     automation::click(main, 10, 10); // the owner takes input again
     ASSERT_TRUE(runUntil([] { return !seenOf(WM_LBUTTONDOWN).empty(); }));
+}
+
+TEST_F(Dialogs, EndWhenTheirOwnerIsDestroyed) {
+    automation::onDialog({920, {}, {}}, [this](Dialog& d) {
+        DestroyWindow(main);
+        EXPECT_FALSE(d.isOpen());
+    });
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL {
+                  return m == WM_INITDIALOG;
+              }),
+              -1);
 }
 
 TEST_F(Dialogs, AQuitInsideANestedLoopEndsEveryLoopAndStaysQueued) {
