@@ -31,7 +31,7 @@ void notify(const Host& h, UINT code) {
     PostMessage(GetParent(h.hwnd), WM_COMMAND, static_cast<WPARAM>(h.control->id), MAKELONG(h.hwnd, code));
 }
 
-ControlKind kindOfClass(const std::string& className, DWORD) {
+ControlKind kindOfClass(const std::string& className) {
     if (className == "Edit") {
         return ControlKind::Edit;
     }
@@ -542,7 +542,7 @@ void createControlHost(Host& h, const WindowInfo& info) {
     ControlTemplate fallback;
     const auto* t = static_cast<const ControlTemplate*>(info.createParam);
     if (t == nullptr) {
-        fallback.kind = kindOfClass(info.className, info.style);
+        fallback.kind = kindOfClass(info.className);
         fallback.id = info.id;
         fallback.text = info.title;
         t = &fallback;

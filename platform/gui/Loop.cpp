@@ -35,7 +35,6 @@ struct LoopState {
     std::deque<MSG> input;
     std::vector<Timer> timers;
     std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
-    bool woken = false;
 };
 
 LoopState& state() {
@@ -63,22 +62,17 @@ void watchDescriptors(std::span<const int> fds) {
             kept[fd]->setEnabled(true);
             continue;
         }
-        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [](QSocketDescriptor, QSocketNotifier::Type) {
-            state().woken = true;
-        });
-        kept[fd] = std::move(notifier);
+        // Its activation is an event like any other: it ends the batch of events the wait runs.
+        kept[fd] = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     }
     notifiers = std::move(kept);
 }
 
 void wait(std::span<const int> fds, int timeoutMs) {
     watchDescriptors(fds);
-    state().woken = false;
-    QTimer timeout;
+    QTimer timeout; // its expiry is an event that ends the wait
     timeout.setSingleShot(true);
     if (timeoutMs >= 0) {
-        QObject::connect(&timeout, &QTimer::timeout, [] { state().woken = true; });
         timeout.start(timeoutMs);
     }
     // One batch of Qt's events; the core asks again for what they produced and waits again if
