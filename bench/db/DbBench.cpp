@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -37,18 +38,52 @@ void BM_GetCityPos(benchmark::State& state) {
     }
 }
 
+// The two, one after the other in every iteration, each timed on its own: both see the same load of
+// the machine at the same moment, so their ratio holds up on a busy machine.
+void BM_PairedRoundTripAndGetCityPos(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const UINT ping = RegisterWindowMessage("CDBW_PING");
+    char key[8];
+    int i = 0;
+    Clock::duration bare{}, read{};
+    for (auto _ : state) {
+        MAKECOORDS(static_cast<std::int16_t>(i % CITIES), static_cast<std::int16_t>(i % CITIES), key);
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(SendMessage(HDB, ping, 0, 0));
+        const auto t1 = Clock::now();
+        GETCITYPOS(key);
+        const auto t2 = Clock::now();
+        if (DWSTATUS != 0) {
+            state.SkipWithError("GETCITYPOS failed");
+            break;
+        }
+        bare += t1 - t0;
+        read += t2 - t1;
+        ++i;
+    }
+    const double n = static_cast<double>(i > 0 ? i : 1);
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+    state.counters["getcitypos_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
+    state.counters["ratio"] =
+        bare.count() > 0 ? static_cast<double>(read.count()) / static_cast<double>(bare.count()) : 0;
+}
+
 // Repeated and interleaved, so that a change in the machine's load falls on both alike; the ratio is
 // taken between the medians.
 BENCHMARK(BM_BareRoundTrip)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_GetCityPos)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_PairedRoundTripAndGetCityPos)->MinTime(0.5)->Repetitions(9);
 
 // Keeps each run's time per iteration so that the ratio can be told at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 median[r.run_name.function_name] = r.GetAdjustedRealTime();
+                for (const auto& [name, counter] : r.counters)
+                    median[name] = counter.value;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> median;
@@ -82,8 +117,12 @@ int main(int argc, char** argv) {
     const double bare = reporter.median["BM_BareRoundTrip"];
     const double read = reporter.median["BM_GetCityPos"];
     if (bare > 0 && read > 0)
-        std::printf("medians: bare round trip %.1f us, GETCITYPOS %.1f us, ratio %.2f (target <= 1.30)\n",
+        std::printf("separate runs, medians: bare round trip %.1f us, GETCITYPOS %.1f us, ratio %.2f\n",
                     bare / 1000, read / 1000, read / bare);
+    if (reporter.median.count("ratio"))
+        std::printf(
+            "paired, medians: bare round trip %.1f us, GETCITYPOS %.1f us, ratio %.2f (target <= 1.30)\n",
+            reporter.median["bare_us"], reporter.median["getcitypos_us"], reporter.median["ratio"]);
     DBCLOSE(HDB);
     benchmark::Shutdown();
     return 0;
