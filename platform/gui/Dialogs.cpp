@@ -329,7 +329,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
         ShowWindow(dialog, SW_SHOW);
         if (h->frame) {
             h->frame->activateWindow();
-            h->frame->raise();
+            raiseWindow(h->frame);
             if (setFocus && focus != 0) {
                 SetFocus(focus);
             }

@@ -64,6 +64,9 @@ Host* hostOfWidget(const QWidget* widget);
 // The dialog or top-level window that a window belongs to (itself for those).
 Host* topHost(HWND wnd);
 
+// Puts a top-level window above the others (where the platform stacks windows at all).
+void raiseWindow(QWidget* window);
+
 // Marks a widget as belonging to a window.
 void tagWidget(QWidget* widget, HWND wnd);
 

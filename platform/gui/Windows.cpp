@@ -167,6 +167,13 @@ Host* topHost(HWND wnd) {
     return h;
 }
 
+void raiseWindow(QWidget* window) {
+    // The offscreen platform keeps no stacking order and says so on every call.
+    if (window != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->raise();
+    }
+}
+
 void tagWidget(QWidget* widget, HWND wnd) { widget->setProperty(kHwndProperty, static_cast<uint>(wnd)); }
 
 QSize clientSize(const Host& h) {
@@ -443,7 +450,7 @@ HWND SetActiveWindow(HWND wnd) {
     Host* active = hostOfWidget(QApplication::activeWindow());
     if (Host* h = topHost(wnd); h && h->topWidget()) {
         h->topWidget()->activateWindow();
-        h->topWidget()->raise();
+        raiseWindow(h->topWidget());
     }
     return active ? active->hwnd : HWND{0};
 }
