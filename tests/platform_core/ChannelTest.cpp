@@ -52,7 +52,8 @@ TEST(MessageSocket, RefusesAnotherUsersConnection) {
         GTEST_SKIP() << "only root can run a program as another user";
     }
     // A directory and socket open to the other user, so that only the peer check stands in the way.
-    const std::string dir = platform::testing::makeTempDir("orbis-cred");
+    const platform::testing::TempDir temp("orbis-cred");
+    const std::string& dir = temp.path();
     chmod(dir.c_str(), 0777);
     Channel channel(dir, "s.sock");
     chmod((dir + "/s.sock").c_str(), 0777);
@@ -70,7 +71,6 @@ TEST(MessageSocket, RefusesAnotherUsersConnection) {
     ASSERT_EQ(postFromChild(dir + "/s.sock", false), 0);
     pumpAWhile();
     EXPECT_EQ(posts, 1) << "this user's post was not taken";
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

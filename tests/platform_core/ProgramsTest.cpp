@@ -83,7 +83,8 @@ TEST_F(Programs, ShowCommandDefaultsToNormalWithoutAParameterBlock) {
 }
 
 TEST_F(Programs, MissingProgramGivesTwoAndTheCurrentDirectoryIsNeverSearched) {
-    const fs::path here = platform::testing::makeTempDir("orbis-cwd");
+    const platform::testing::TempDir temp("orbis-cwd");
+    const fs::path here = temp.path();
     const fs::path ran = here / "ran";
     writeScript(here / "planted", "echo ran > '" + ran.string() + "'");
     writeScript(here / "planted.exe", "echo ran > '" + ran.string() + "'");
@@ -101,11 +102,11 @@ TEST_F(Programs, MissingProgramGivesTwoAndTheCurrentDirectoryIsNeverSearched) {
     EXPECT_EQ(LoadModule(nullptr, nullptr), 2);
     fs::current_path(before);
     EXPECT_FALSE(fs::exists(ran)) << "a program in the current directory ran";
-    fs::remove_all(here);
 }
 
 TEST_F(Programs, ProgramOnAbsolutePathEntryIsFound) {
-    const fs::path dir = platform::testing::makeTempDir("orbis-path");
+    const platform::testing::TempDir temp("orbis-path");
+    const fs::path dir = temp.path();
     const fs::path ran = dir / "ran";
     writeScript(dir / "onpath", "echo ran > '" + ran.string() + "'");
     ScopedEnv shortStart("ORBIS_START_TIMEOUT_MS", "3000");
@@ -115,11 +116,11 @@ TEST_F(Programs, ProgramOnAbsolutePathEntryIsFound) {
         EXPECT_EQ(load("onpath.exe"), platform::START_ERROR_NO_ANSWER);
     }
     EXPECT_TRUE(fs::exists(ran));
-    fs::remove_all(dir);
 }
 
 TEST_F(Programs, StartedProgramInheritsNoSocketOrArenaDescriptor) {
-    const fs::path dir = platform::testing::makeTempDir("orbis-fd");
+    const platform::testing::TempDir temp("orbis-fd");
+    const fs::path dir = temp.path();
     const fs::path out = dir / "fds";
     writeScript(dir / "fdlist", "/bin/ls -l /proc/$$/fd > '" + out.string() + "'");
     // This program holds its message socket and a connection to a running peer.
@@ -147,7 +148,6 @@ TEST_F(Programs, StartedProgramInheritsNoSocketOrArenaDescriptor) {
     }
     EXPECT_GE(sockets, 2) << "the message socket and the connection to the peer";
     EXPECT_EQ(all.find("arena"), std::string::npos) << all;
-    fs::remove_all(dir);
 }
 
 TEST_F(Programs, FailedStartsGiveStartErrorsAndLeaveNothingRunning) {

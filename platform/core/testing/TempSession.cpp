@@ -24,6 +24,11 @@ std::string makeTempDir(const std::string& prefix) {
     return buffer.data();
 }
 
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
 TempSession::TempSession() : dir_(makeTempDir("orbis-t")) {
     setenv("ORBIS_SESSION_DIR", dir_.c_str(), 1);
 }

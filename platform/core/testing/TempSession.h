@@ -25,4 +25,17 @@ class TempSession {
 // Makes a fresh directory under /tmp (short, so that socket paths fit); mode 0700.
 std::string makeTempDir(const std::string& prefix);
 
+// A fresh directory under /tmp, removed with all it holds at the end of the scope.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& prefix) : path_(makeTempDir(prefix)) {}
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 } // namespace platform::testing
