@@ -27,10 +27,6 @@ namespace {
 
 constexpr const char* kDialogClass = "Dialog";
 
-struct DialogCreation {
-    DialogState state;
-};
-
 QSize baseUnitsOf(const FontSpec& spec, QFont& font) {
     if (spec.system) {
         font = platform::gdi::toQFont(platform::gdi::systemFont()).value_or(QFont());
@@ -199,8 +195,8 @@ void registerDialogClass() {
 
 void createDialogHost(Host& h, const WindowInfo& info) {
     h.kind = HostKind::Dialog;
-    auto* creation = static_cast<DialogCreation*>(info.createParam);
-    h.dialog = std::make_unique<DialogState>(creation ? creation->state : DialogState{});
+    const auto* state = static_cast<const DialogState*>(info.createParam);
+    h.dialog = std::make_unique<DialogState>(state ? *state : DialogState{});
     Host* owner = topHost(info.parent);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (info.style & WS_SYSMENU) {
@@ -294,8 +290,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     if (proc == nullptr || quitPending()) {
         return -1;
     }
-    DialogCreation creation;
-    DialogState& state = creation.state;
+    DialogState state;
     state.tpl = tpl;
     state.proc = proc;
     state.owner = owner;
@@ -309,7 +304,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     blockOwner(owner);
     state.ownerBlocked = true;
     HWND dialog = CreateWindow(kDialogClass, tpl->caption.c_str(), style, origin.x() + r.x(), origin.y() + r.y(),
-                               r.width(), r.height(), owner, 0, instance, &creation);
+                               r.width(), r.height(), owner, 0, instance, &state);
     Host* h = host(dialog);
     if (h == nullptr) {
         unblockOwner(owner);

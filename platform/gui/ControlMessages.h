@@ -1,0 +1,30 @@
+// The messages of each kind of control (LB_, CB_, EM_, BM_), answered from its Qt widget. Internal
+// to the window system.
+#pragma once
+
+#include "platform/gui/Host.h"
+
+#include <QVariant>
+
+#include <string>
+
+class QComboBox;
+class QListWidget;
+
+namespace platform::gui {
+
+// Where list and drop-down items keep their Windows-1252 bytes.
+constexpr int kItemTextRole = Qt::UserRole;
+std::string itemText(const QVariant& data);
+
+// The text argument of a message (nullptr counts as empty).
+const char* textParam(LPARAM lParam);
+// WM_GETTEXT: the text cut to the buffer's size - 1 characters and terminated; gives the length.
+LRESULT copyText(const std::string& text, LPARAM buffer, WPARAM size);
+
+LRESULT listMessage(Host& h, QListWidget* list, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT comboMessage(Host& h, QComboBox* combo, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT editMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT buttonMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform::gui
