@@ -349,6 +349,11 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
             }
         }
     }
+    if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0 && h->client) {
+        // A new size paints the whole client area again, as the classic platform does.
+        h->invalid = QRegion(QRect(QPoint(0, 0), h->client->size()));
+        h->eraseInvalid = true;
+    }
     if (flags & SWP_SHOWWINDOW) {
         ShowWindow(wnd, SW_SHOW);
     }
