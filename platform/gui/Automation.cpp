@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,7 +80,11 @@ void typeKey(QWidget* window, int key, Qt::KeyboardModifiers mods, const QString
     // Keys go to the active window; the window manager makes a window active when it is shown.
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        } while (QApplication::activeWindow() != window && waited.elapsed() < 2000);
     }
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     (void)text;
