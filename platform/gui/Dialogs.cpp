@@ -27,12 +27,12 @@ namespace {
 
 constexpr const char* kDialogClass = "Dialog";
 
-QSize baseUnitsOf(const FontSpec& spec, QFont& font) {
-    if (spec.system) {
+QSize baseUnitsOf(const FontSpec& wanted, QFont& font) {
+    if (wanted.system) {
         font = platform::gdi::toQFont(platform::gdi::systemFont()).value_or(QFont());
         return platform::gdi::systemFontCharSize();
     }
-    font = platform::gdi::templateFont(spec.face.c_str(), spec.points);
+    font = platform::gdi::templateFont(wanted.face.c_str(), wanted.points);
     return platform::gdi::averageCharSize(font);
 }
 

@@ -641,6 +641,19 @@ TEST_F(Dialogs, PaintTheirOwnClientAreaUnderTheControls) {
     });
 }
 
+TEST_F(Dialogs, ADialogLeftOpenIsEndedAfterTheTimeLimit) {
+    automation::setTimeLimitMs(200);
+    automation::onDialog({920, {}, {}}, [](Dialog&) {}); // acts on nothing
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL {
+                  return m == WM_INITDIALOG;
+              }),
+              -1);
+    automation::setTimeLimitMs(5000);
+    ASSERT_EQ(automation::problems().size(), 1u);
+    EXPECT_NE(automation::problems()[0].find("time limit"), std::string::npos);
+    automation::reset();
+}
+
 TEST_F(Dialogs, ADialogThatNoHandlerTakesEndsAtOnceUnderAutomation) {
     EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return TRUE; }), -1);
     ASSERT_EQ(automation::problems().size(), 1u);
