@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Setup {
-    std::string dataDir;
+    std::string dataDir;    // the database of the map window measured in this process
+    std::string startupDir; // the database of the programs started and measured
     HWND wnd = 0;
     double records = 0; // records read by the loaders
 };
@@ -91,14 +92,14 @@ std::string binDir() { return fs::read_symlink("/proc/self/exe").parent_path().s
 
 // The server of the previous run is gone before the next run opens the database again.
 void waitForServerGone() {
-    const std::string title = "DBSERVER " + setup.dataDir + "/orbisdb2.dbd";
+    const std::string title = "DBSERVER " + setup.startupDir + "/orbisdb2.dbd";
     for (int i = 0; i < 2000 && FindWindow("CDBServerClass", title.c_str()) != 0; ++i)
         usleep(1000);
 }
 
 void timedChild(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
     for (auto _ : state) {
-        const double seconds = timeToSignal(program, args, setup.dataDir);
+        const double seconds = timeToSignal(program, args, setup.startupDir);
         if (seconds < 0) {
             state.SkipWithError("the program gave no sign of its first paint");
             return;
@@ -177,13 +178,29 @@ public:
     }
 };
 
-void openMapWindow() {
+// A copy of the first database in a directory of its own.
+std::string copyOfFirstDatabase() {
     const fs::path data = platform::testing::makeTempDir("orbis-bench-data");
-    for (const auto& entry : fs::directory_iterator(ORBIS_FIRST_DATABASE_DIR))
-        if (entry.path().filename().string().rfind("orbisdb2", 0) == 0)
-            fs::copy_file(entry.path(), data / entry.path().filename());
-    setup.dataDir = data.string();
-    fs::current_path(data);
+    for (const char* name : {"orbisdb2.dbd", "orbisdb2.db"})
+        fs::copy_file(fs::path(ORBIS_FIRST_DATABASE_DIR) / name, data / name);
+    return data.string();
+}
+
+// Runs what waits in the queue, Qt's events among them, for a while.
+void pump(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < until) {
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        QCoreApplication::processEvents();
+    }
+}
+
+void openMapWindow() {
+    setup.dataDir = copyOfFirstDatabase();
+    setup.startupDir = copyOfFirstDatabase();
+    fs::current_path(setup.dataDir);
 
     HINST = platform::currentInstance();
     LOADGRAPHICS(HINST);
@@ -206,6 +223,7 @@ void openMapWindow() {
     HWNDMAIN = setup.wnd;
     ShowWindow(setup.wnd, SW_SHOWNORMAL);
     UpdateWindow(setup.wnd);
+    pump(200);
 }
 
 } // namespace
@@ -217,6 +235,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     QApplication app(argc, argv);
     platform::joinSession("ORBISBENCH");
+    platform::installWindowSystem();
     openMapWindow();
 
     benchmark::Initialize(&argc, argv);
