@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
                              "\"y\": 0, \"width\": "
                           << ORBIS_TEST_SCREEN_WIDTH << ", \"height\": " << ORBIS_TEST_SCREEN_HEIGHT
                           << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n";
-    const std::string platformSpec = "offscreen:configfile=" + config;
-    setenv("QT_QPA_PLATFORM", platformSpec.c_str(), 1);
+    const std::string platformArgument = "offscreen:configfile=" + config;
+    setenv("QT_QPA_PLATFORM", platformArgument.c_str(), 1);
     QApplication app(argc, argv);
     // Joined first: any other service would join the session under the test program's own name.
     platform::joinSession("ORBIS");
