@@ -168,6 +168,9 @@ TEST(Startup, WithoutADatabaseShowsTheOpenErrorAndNeverTheWindow) {
     EXPECT_EQ(status, std::to_string(DWSTATUS));
     EXPECT_EQ(box->flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_FALSE(serverRunning());
+    // The pictures and brushes loaded before the open are released on this way out too.
+    for (HGDIOBJ o : {USABMP, CITYBMP[0], CITYBMP[5], CITYHBMP, DGRNBMP, HBRUSHFILL, HBRUSHWHITE})
+        EXPECT_EQ(o, 0);
 }
 
 // The current directory is the database directory. One that does not fit the open request's directory
