@@ -3,6 +3,7 @@
 // queue until EndDialog ends it. EndDialog hides the dialog at once; when it ends a dialog whose loop
 // is not the innermost, that loop returns as soon as control comes back to it.
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FontWarmUp.h"
 
 #include "platform/gui/Automation.h"
 #include "platform/gui/Controls.h"
@@ -278,6 +279,7 @@ bool dialogKey(Host& dialog, QWidget* receiver, QKeyEvent* event) {
 using namespace platform::gui;
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {
+    finishFontWarmUp();
     registerDialogClass();
     const DialogTemplate* tpl = findDialogTemplate(templateName);
     if (tpl == nullptr) {

@@ -1,11 +1,16 @@
 // main() of a GUI program: the Qt application first, then the platform entry, which joins the
-// session and runs WINMAIN.
+// session and runs WINMAIN. The font configuration is read meanwhile on a helper thread, so that
+// the first text (the menu bar of the first window shown) does not wait for it.
+#include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Gui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::gui::startFontWarmUp();
     platform::installWindowSystem();
-    return platform::runWinMain(argc, argv);
+    const int code = platform::runWinMain(argc, argv);
+    platform::gui::finishFontWarmUp();
+    return code;
 }

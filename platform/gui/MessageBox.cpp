@@ -7,6 +7,7 @@
 #include "platform/gui/Automation.h"
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Host.h"
 
 #include <QCloseEvent>
@@ -102,6 +103,7 @@ void MessageBoxRun::finish(int id) {
 }
 
 int runMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    finishFontWarmUp();
     Host* ownerHost = topHost(owner);
     UINT type = flags & MB_TYPEMASK;
     if (type != MB_OKCANCEL && type != MB_YESNO) {

@@ -1,6 +1,7 @@
 // The hosts of the program's windows: made when the core creates a window, removed when it destroys
 // one; showing, moving and enabling windows; input blocking by modal dialogs.
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Host.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Widgets.h"
@@ -275,6 +276,7 @@ void unblockOwner(HWND owner) {
 using namespace platform::gui;
 
 BOOL ShowWindow(HWND wnd, int showCmd) {
+    finishFontWarmUp(); // the first window shown lays out its menu bar's text
     Host* h = host(wnd);
     if (h == nullptr) {
         return FALSE;
