@@ -35,6 +35,9 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
     const auto data = platform::gdi::readResource(wanted, ".bmp");
     if (!data)
         return 0;
+    if (auto picture = platform::gdi::decodeBmpFile(*data))
+        return platform::gdi::createBitmap(*picture);
+    // Kinds of bitmap file that the programs do not ship go to Qt's general decoder.
     QImage image;
     if (!image.loadFromData(*data, "BMP"))
         return 0;

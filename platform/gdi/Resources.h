@@ -20,6 +20,11 @@ std::optional<QString> findResource(std::string_view name, std::string_view suff
 // The bytes of a resource found as above; nullopt when there is none.
 std::optional<QByteArray> readResource(std::string_view name, std::string_view suffix = {});
 
+// The picture of an uncompressed 1, 4, 8 or 24-bit bitmap file, as 32-bit RGB with each colour kept
+// exactly; nullopt for any other kind of file (compressed, 16 or 32 bits, an old header) or a damaged
+// one. The caller may hand what this refuses to a general decoder.
+std::optional<QImage> decodeBmpFile(const QByteArray& data);
+
 // One picture of a cursor or icon file, with its hot spot (cursors; (0, 0) for icons).
 struct CursorImage {
     QImage image; // Format_ARGB32, transparent where the mask says so

@@ -1,0 +1,93 @@
+// Bitmap (.bmp) files: a 14-byte file header, an information header, the colour table and the
+// pixel rows, bottom-up unless the height is negative, each row padded to four bytes. The pictures
+// the programs ship are uncompressed 1, 4, 8 and 24-bit ones; decoding them here spares a program's
+// first picture the search through Qt's image format plugins.
+//
+// Every offset and size is checked against the data before it is read.
+#include "platform/gdi/Resources.h"
+
+#include <cstdint>
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr qsizetype kFileHeaderSize = 14;
+constexpr qsizetype kInfoHeaderSize = 40;
+constexpr std::int32_t kLargestSide = 32767;
+
+std::uint32_t u8(const QByteArray& d, qsizetype at) { return static_cast<std::uint8_t>(d[at]); }
+std::uint32_t u16(const QByteArray& d, qsizetype at) { return u8(d, at) | (u8(d, at + 1) << 8); }
+std::uint32_t u32(const QByteArray& d, qsizetype at) { return u16(d, at) | (u16(d, at + 2) << 16); }
+bool has(const QByteArray& d, qsizetype at, qsizetype bytes) { return at >= 0 && bytes >= 0 && at <= d.size() - bytes; }
+
+} // namespace
+
+std::optional<QImage> decodeBmpFile(const QByteArray& data) {
+    if (!has(data, 0, kFileHeaderSize + kInfoHeaderSize) || data[0] != 'B' || data[1] != 'M')
+        return std::nullopt;
+    const qsizetype pixelsAt = u32(data, 10);
+    const qsizetype info = kFileHeaderSize;
+    const qsizetype headerSize = u32(data, info);
+    const auto width = static_cast<std::int32_t>(u32(data, info + 4));
+    const auto signedHeight = static_cast<std::int32_t>(u32(data, info + 8));
+    const std::uint32_t planes = u16(data, info + 12);
+    const int bits = static_cast<int>(u16(data, info + 14));
+    const std::uint32_t compression = u32(data, info + 16);
+    std::uint32_t colours = u32(data, info + 32);
+    if (headerSize < kInfoHeaderSize || planes != 1 || compression != 0)
+        return std::nullopt;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+        return std::nullopt;
+    if (width <= 0 || width > kLargestSide || signedHeight == 0 || signedHeight < -kLargestSide ||
+        signedHeight > kLargestSide)
+        return std::nullopt;
+    const bool topDown = signedHeight < 0;
+    const int height = topDown ? -signedHeight : signedHeight;
+    if (bits > 8)
+        colours = 0;
+    else if (colours == 0 || colours > (1u << bits))
+        colours = 1u << bits;
+
+    const qsizetype paletteAt = info + headerSize;
+    const qsizetype row = ((qsizetype(width) * bits + 31) / 32) * 4;
+    if (!has(data, paletteAt, qsizetype(colours) * 4) || !has(data, pixelsAt, row * height))
+        return std::nullopt;
+    QRgb palette[256] = {}; // an index past the table is black
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        const qsizetype p = paletteAt + qsizetype(i) * 4;
+        palette[i] = qRgb(int(u8(data, p + 2)), int(u8(data, p + 1)), int(u8(data, p)));
+    }
+    for (std::uint32_t i = colours; i < 256; ++i)
+        palette[i] = qRgb(0, 0, 0);
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = bytes + pixelsAt + row * (topDown ? y : height - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        switch (bits) {
+        case 1:
+            for (int x = 0; x < width; ++x)
+                out[x] = palette[(in[x / 8] >> (7 - x % 8)) & 1u];
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x)
+                out[x] = palette[(in[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu];
+            break;
+        case 8:
+            for (int x = 0; x < width; ++x)
+                out[x] = palette[in[x]];
+            break;
+        default:
+            for (int x = 0; x < width; ++x)
+                out[x] = qRgb(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]);
+            break;
+        }
+    }
+    return image;
+}
+
+} // namespace platform::gdi
