@@ -64,6 +64,9 @@ Host* hostOfWidget(const QWidget* widget);
 // The dialog or top-level window that a window belongs to (itself for those).
 Host* topHost(HWND wnd);
 
+// Places a top-level window or dialog with its frame's top-left corner at a screen point.
+void placeFrame(QWidget* window, QPoint pos);
+
 // Puts a top-level window above the others (where the platform stacks windows at all).
 void raiseWindow(QWidget* window);
 

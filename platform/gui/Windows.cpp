@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <map>
 
@@ -168,6 +169,17 @@ Host* topHost(HWND wnd) {
     return h;
 }
 
+void placeFrame(QWidget* window, QPoint pos) {
+    // Qt takes the position of a window that has no native window yet as its frame's, and a
+    // position given to QWidget::move later as its client area's; QWindow::setFramePosition keeps it
+    // the frame's.
+    if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle() != nullptr) {
+        window->windowHandle()->setFramePosition(pos);
+    } else {
+        window->move(pos);
+    }
+}
+
 void raiseWindow(QWidget* window) {
     // The offscreen platform keeps no stacking order and says so on every call.
     if (window != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -298,6 +310,12 @@ BOOL ShowWindow(HWND wnd, int showCmd) {
         w->showMinimized();
         break;
     default:
+        if (h->kind == HostKind::TopLevel && !w->testAttribute(Qt::WA_WState_Created) && w->layout() != nullptr) {
+            // The frame takes its fixed size from the menu bar and client area before its native
+            // window exists: a resize after that would make Qt place the client area, not the frame,
+            // at the window's position.
+            w->layout()->activate();
+        }
         if (w->isMinimized()) {
             w->showNormal();
         } else {
@@ -333,7 +351,11 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         return FALSE;
     }
     if ((flags & SWP_NOMOVE) == 0) {
-        w->move(x, y);
+        if (w->isWindow()) {
+            placeFrame(w, QPoint(x, y));
+        } else {
+            w->move(x, y);
+        }
     }
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0) {
         if (h->kind == HostKind::TopLevel && h->client) {

@@ -8,7 +8,7 @@
 set -uo pipefail
 root=$1
 build=$2
-for tool in Xvfb openbox xdotool xprop; do
+for tool in Xvfb openbox xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -51,6 +51,23 @@ pids+=($orbis)
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 wait_until 30 sh -c "xdotool search --onlyvisible --name '^Orbis\$' >/dev/null 2>&1" || fail "no window Orbis"
 main=$(find_window Orbis)
+
+# The frame's top-left corner: the client area's screen position less the frame's left and top extents
+# that the window manager reports.
+frame_origin() {
+  local x y ext
+  x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$x" ] && [ -n "$y" ] && [ -n "$ext" ] || return 1
+  IFS=, read -r left _ top _ <<<"$ext"
+  echo "$((x - left)),$((y - top))"
+}
+# The window manager places the frame, caption included, at (1, 1), not the client area.
+wait_until 10 sh -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q =" || fail "no frame extents on Orbis"
+origin=$(frame_origin "$main")
+[ "$origin" = "1,1" ] || fail "the frame of Orbis is at $origin, not 1,1 ($(xprop -id "$main" WM_NORMAL_HINTS | tr '\n' ' '))"
+
 server=$(pgrep -P "$orbis" dbserver || true)
 [ -n "$server" ] || fail "no database server started by Orbis"
 
