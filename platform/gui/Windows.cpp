@@ -171,12 +171,16 @@ Host* topHost(HWND wnd) {
 
 void placeFrame(QWidget* window, QPoint pos) {
     // Qt takes the position of a window that has no native window yet as its frame's, and a
-    // position given to QWidget::move later as its client area's; QWindow::setFramePosition keeps it
-    // the frame's.
-    if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle() != nullptr) {
-        window->windowHandle()->setFramePosition(pos);
-    } else {
+    // position given to QWidget::move later as its client area's. A window on the screen has its
+    // frame already: its client area goes where the frame's margins put it, at once. A hidden one
+    // with a native window gets a frame position, which the window manager honours when it maps it.
+    QWindow* handle = window->windowHandle();
+    if (!window->testAttribute(Qt::WA_WState_Created) || handle == nullptr) {
         window->move(pos);
+    } else if (window->isVisible()) {
+        window->move(pos + (window->geometry().topLeft() - window->frameGeometry().topLeft()));
+    } else {
+        handle->setFramePosition(pos);
     }
 }
 
@@ -350,13 +354,6 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (w == nullptr) {
         return FALSE;
     }
-    if ((flags & SWP_NOMOVE) == 0) {
-        if (w->isWindow()) {
-            placeFrame(w, QPoint(x, y));
-        } else {
-            w->move(x, y);
-        }
-    }
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0) {
         if (h->kind == HostKind::TopLevel && h->client) {
             int menuHeight = h->menuBar ? h->menuBar->sizeHint().height() : 0;
@@ -371,6 +368,15 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
             if (h->client) {
                 makeSurface(*h, h->client->size());
             }
+        }
+    }
+    // Sized first, then moved: a resize of a window that has its native window would make Qt take a
+    // position given before it as the client area's.
+    if ((flags & SWP_NOMOVE) == 0) {
+        if (w->isWindow()) {
+            placeFrame(w, QPoint(x, y));
+        } else {
+            w->move(x, y);
         }
     }
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0 && h->client) {
