@@ -3,6 +3,8 @@
 #include "platform/gui/Gui.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 
 namespace platform::gui {
@@ -89,6 +91,27 @@ void ArrowPair::resizeEvent(QResizeEvent*) {
 
 void ArrowPair::scroll(unsigned code) {
     PostMessage(GetParent(wnd_), WM_VSCROLL, static_cast<WPARAM>(code), MAKELONG(0, wnd_));
+}
+
+void GroupFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    // An etched line: a dark one with a light one beside it.
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    if (title().isEmpty()) {
+        return;
+    }
+    QString shown = title();
+    shown.remove(QLatin1Char('&'));
+    int gap = metrics.averageCharWidth() / 2;
+    QRect label(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(shown) + 2 * gap, metrics.height());
+    painter.fillRect(label.intersected(rect()), palette().brush(backgroundRole()));
+    style()->drawItemText(&painter, label, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                          foregroundRole());
 }
 
 } // namespace platform::gui

@@ -4,6 +4,7 @@
 
 #include "platform/core/Types.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -48,6 +49,17 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// A group box drawn as the dialogs draw one: its frame line runs through the middle of the title, so
+// the controls that a template places a little below the title sit inside the frame (a style that
+// puts the title above the frame would cut through them).
+class GroupFrame : public QGroupBox {
+public:
+    GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The up/down arrow pair: two arrow buttons with auto-repeat; the upper sends SB_LINEUP, the lower

@@ -223,7 +223,7 @@ QWidget* makeWidget(Host& h, const ControlTemplate& t, QWidget* parent) {
         return radio;
     }
     case ControlKind::GroupBox:
-        return new QGroupBox(text, parent);
+        return new GroupFrame(text, parent);
     case ControlKind::Button:
     case ControlKind::DefButton: {
         auto* button = new QPushButton(text, parent);

@@ -38,7 +38,13 @@ QSize baseUnitsOf(const FontSpec& wanted, QFont& font) {
 }
 
 QRect toPixels(QSize units, int x, int y, int cx, int cy) {
-    return QRect(x * units.width() / 4, y * units.height() / 8, cx * units.width() / 4, cy * units.height() / 8);
+    // The edges are converted, not the size: controls that meet in dialog units meet in pixels, with
+    // no gap or overlap left by rounding.
+    int left = x * units.width() / 4;
+    int top = y * units.height() / 8;
+    int right = (x + cx) * units.width() / 4;
+    int bottom = (y + cy) * units.height() / 8;
+    return QRect(left, top, right - left, bottom - top);
 }
 
 bool quitPending() {
@@ -199,10 +205,7 @@ void createDialogHost(Host& h, const WindowInfo& info) {
     const auto* state = static_cast<const DialogState*>(info.createParam);
     h.dialog = std::make_unique<DialogState>(state ? *state : DialogState{});
     Host* owner = topHost(info.parent);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (info.style & WS_SYSMENU) {
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
+    Qt::WindowFlags flags = dialogFrameFlags((info.style & WS_SYSMENU) != 0);
     auto* window = new ClientWidget(h.hwnd, owner ? owner->topWidget() : nullptr, flags);
     h.frame = window;
     h.client = window;
@@ -299,7 +302,9 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     state.baseUnits = baseUnitsOf(tpl->font, state.font);
 
     // The template's place is relative to the owner's client area.
-    QRect r = toPixels(state.baseUnits, tpl->x, tpl->y, tpl->cx, tpl->cy);
+    // The dialog's place and its size each on their own: it meets no other window in dialog units.
+    QRect r(toPixels(state.baseUnits, tpl->x, tpl->y, 0, 0).topLeft(),
+            toPixels(state.baseUnits, 0, 0, tpl->cx, tpl->cy).size());
     Host* ownerHost = host(owner);
     QPoint origin = ownerHost ? clientOrigin(*ownerHost) : QPoint(0, 0);
     DWORD style = WS_POPUP | WS_CAPTION | (tpl->sysMenu ? WS_SYSMENU : 0);

@@ -64,6 +64,10 @@ Host* hostOfWidget(const QWidget* widget);
 // The dialog or top-level window that a window belongs to (itself for those).
 Host* topHost(HWND wnd);
 
+// The Qt window flags of a dialog's or message box's frame: a title bar, a close box only with a
+// system menu, never a sizing border, minimise or maximise box.
+Qt::WindowFlags dialogFrameFlags(bool systemMenu);
+
 // Places a top-level window or dialog with its frame's top-left corner at a screen point.
 void placeFrame(QWidget* window, QPoint pos);
 

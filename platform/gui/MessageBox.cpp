@@ -112,11 +112,7 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     // On the heap and watched: the owner's widget may go away while the box is up, taking the box.
     QPointer<QMessageBox> owned = new QMessageBox(ownerHost ? ownerHost->topWidget() : nullptr);
     QMessageBox& box = *owned;
-    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (escapeAnswer(type) != 0) {
-        windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
-    box.setWindowFlags(windowFlags);
+    box.setWindowFlags(dialogFrameFlags(escapeAnswer(type) != 0));
     box.setWindowTitle(fromCp1252(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(fromCp1252(text));

@@ -169,6 +169,17 @@ Host* topHost(HWND wnd) {
     return h;
 }
 
+Qt::WindowFlags dialogFrameFlags(bool systemMenu) {
+    // A title bar alone: Qt then asks the window manager for moving only (the frame hints name no
+    // close, minimise or maximise function), so no buttons show where the window manager follows the
+    // hints. A system menu adds the close box.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (systemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    return flags;
+}
+
 void placeFrame(QWidget* window, QPoint pos) {
     // Qt takes the position of a window that has no native window yet as its frame's, and a
     // position given to QWidget::move later as its client area's. A window on the screen has its

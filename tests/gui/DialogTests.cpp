@@ -7,6 +7,9 @@
 #include "platform/gdi/Surface.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -339,6 +342,39 @@ TEST_F(Dialogs, AltWithTheUnderlinedLetterPressesThatButton) {
         // Qt shows the press for a moment before the click.
         EXPECT_TRUE(automation::runUntil([] { return sawCommand(910, BN_CLICKED); }, 2000));
         d.closeWindow();
+    });
+}
+
+// Values stacked in a group box, as the information windows show a record's list fields.
+TEST_F(Dialogs, StackedControlsMeetAndSitInsideTheirGroupFrame) {
+    automation::onDialog({940, {}, {}}, [](Dialog& d) {
+        for (int id = 941; id < 944; ++id) {
+            SCOPED_TRACE(id);
+            // Converted edge by edge: no gap and no overlap between neighbours.
+            EXPECT_EQ(d.widget(id)->geometry().bottom() + 1, d.widget(id + 1)->geometry().top());
+        }
+        auto* group = qobject_cast<QGroupBox*>(d.window()->childAt(d.widget(941)->geometry().topLeft() - QPoint(2, 2)));
+        ASSERT_NE(group, nullptr);
+        QImage picture = group->grab().toImage();
+        // The frame line, found down a column on the right, away from the title.
+        QColor background = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        int x = picture.width() - 3;
+        int line = 0;
+        while (line < picture.height() && picture.pixelColor(x, line).lightness() > background.lightness() - 24) {
+            ++line;
+        }
+        int textHeight = QFontMetrics(group->font()).height();
+        EXPECT_LE(line, textHeight / 2 + 1) << "the frame line runs through the middle of the title";
+        EXPECT_GT(d.widget(941)->y(), group->y() + line + 1) << "the first value is below the frame line";
+        EXPECT_LT(d.widget(944)->geometry().bottom(), group->geometry().bottom() - 1);
+        d.closeWindow();
+    });
+    DialogBox(0, MAKEINTRESOURCE(940), main, [](HWND dlg, UINT msg, WPARAM, LPARAM) -> BOOL {
+        if (msg == WM_CLOSE) {
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        return msg == WM_INITDIALOG ? TRUE : FALSE;
     });
 }
 

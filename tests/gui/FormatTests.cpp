@@ -23,7 +23,7 @@ std::string readData(const std::string& name) {
 TEST(DialogFormat, ReadsTheTestsTemplates) {
     std::vector<DialogTemplate> dialogs;
     ASSERT_EQ(parseDialogTemplates(readData("controls.dlg"), dialogs), std::nullopt);
-    ASSERT_EQ(dialogs.size(), 3u);
+    ASSERT_EQ(dialogs.size(), 4u);
 
     const DialogTemplate& d = dialogs[0];
     EXPECT_EQ(d.number, 900);
