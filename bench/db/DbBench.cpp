@@ -68,11 +68,41 @@ void BM_PairedRoundTripAndGetCityPos(benchmark::State& state) {
         bare.count() > 0 ? static_cast<double>(read.count()) / static_cast<double>(bare.count()) : 0;
 }
 
+// One step of the table loaders' scan (GETCITYNEXT along the position key, from the first city again
+// at the end) beside a bare round trip, paired the same way.
+void BM_PairedRoundTripAndScanStep(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const UINT ping = RegisterWindowMessage("CDBW_PING");
+    GETCITYFIRST();
+    long long steps = 0;
+    Clock::duration bare{}, read{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(SendMessage(HDB, ping, 0, 0));
+        const auto t1 = Clock::now();
+        const BOOL more = GETCITYNEXT();
+        const auto t2 = Clock::now();
+        if (!more)
+            GETCITYFIRST();
+        if (DWSTATUS != 0) {
+            state.SkipWithError("the scan failed");
+            break;
+        }
+        bare += t1 - t0;
+        read += t2 - t1;
+        ++steps;
+    }
+    const double n = static_cast<double>(steps > 0 ? steps : 1);
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+    state.counters["scanstep_us"] = std::chrono::duration<double, std::micro>(read).count() / n;
+}
+
 // Repeated and interleaved, so that a change in the machine's load falls on both alike; the ratio is
 // taken between the medians.
 BENCHMARK(BM_BareRoundTrip)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_GetCityPos)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_PairedRoundTripAndGetCityPos)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_PairedRoundTripAndScanStep)->MinTime(0.5)->Repetitions(9);
 
 // Keeps each run's time per iteration so that the ratio can be told at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -123,6 +153,9 @@ int main(int argc, char** argv) {
         std::printf(
             "paired, medians: bare round trip %.1f us, GETCITYPOS %.1f us, ratio %.2f (target <= 1.30)\n",
             reporter.median["bare_us"], reporter.median["getcitypos_us"], reporter.median["ratio"]);
+    if (reporter.median.count("scanstep_us"))
+        std::printf("paired, medians: bare round trip %.1f us, scan step %.1f us\n", reporter.median["bare_us"],
+                    reporter.median["scanstep_us"]);
     DBCLOSE(HDB);
     benchmark::Shutdown();
     return 0;

@@ -59,9 +59,25 @@ void loadCompiledIn() {
         return;
     }
     s.loaded = true;
-    QDirIterator it(QStringLiteral(":/"), QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString path = it.next();
+    // Every folder of the resource tree but Qt's own (its styles' pictures, hundreds of entries that
+    // hold no template and would only slow the first window down).
+    QStringList files;
+    QDirIterator top(QStringLiteral(":/"), QDir::AllEntries | QDir::NoDotAndDotDot);
+    while (top.hasNext()) {
+        const QString entry = top.next();
+        if (entry == QLatin1String(":/qt-project.org")) {
+            continue;
+        }
+        if (!top.fileInfo().isDir()) {
+            files.append(entry);
+            continue;
+        }
+        QDirIterator inner(entry, QDir::Files, QDirIterator::Subdirectories);
+        while (inner.hasNext()) {
+            files.append(inner.next());
+        }
+    }
+    for (const QString& path : files) {
         bool dialogs = path.endsWith(QLatin1String(".dlg"), Qt::CaseInsensitive);
         bool menus = path.endsWith(QLatin1String(".menu"), Qt::CaseInsensitive);
         if (!dialogs && !menus) {
