@@ -327,6 +327,24 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
         how = Step::First;
     if (how == Step::Prev && !pos)
         how = Step::Last;
+    if (const KeyCache* cache = cacheOf(record)) {
+        std::optional<KeyCache::Hit> hit;
+        switch (how) {
+        case Step::First: hit = cache->first(key); break;
+        case Step::Last: hit = cache->last(key); break;
+        case Step::Next: hit = cache->after(key, keyOfRecord(k, pos->data), pos->id); break;
+        case Step::Prev: hit = cache->before(key, keyOfRecord(k, pos->data), pos->id); break;
+        }
+        if (!hit)
+            return ST_END;
+        Cursor& c = cursors_[record];
+        setRow(c.position, hit->id, hit->record->data(), r.size);
+        if (!out.empty()) {
+            std::memcpy(out.data(), hit->record->data(), r.size);
+            setRow(c.current, hit->id, hit->record->data(), r.size);
+        }
+        return OK;
+    }
     const Query q = how == Step::First  ? Query::First
                     : how == Step::Last ? Query::Last
                     : how == Step::Next ? Query::Next

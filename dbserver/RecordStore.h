@@ -40,7 +40,8 @@ class RecordStore {
     // statistics. Called before the first open.
     static void configureForOneThread();
 
-    // cacheReads: reads by key are served from memory (see KeyCache); tests turn it off to compare.
+    // cacheReads: reads by key and scan steps are served from memory (see KeyCache); tests turn it off
+    // to compare.
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict,
                                                      bool cacheReads = true);
     ~RecordStore();

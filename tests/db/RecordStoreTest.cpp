@@ -320,3 +320,61 @@ TEST(RecordStoreCache, ReadsByKeyFromMemoryMatchReadsThroughSql) {
 }
 
 } // namespace
+
+namespace {
+
+// Scans from memory against scans through SQL: every kind of step, with and without reading, along
+// text keys (City2) and a signed integer key (State2 by number, negative numbers among them), mixed
+// with adds, updates and deletes, so that positions on deleted and moved records and equal keys in
+// insertion order are all met. Both stores must give the same statuses and bytes throughout.
+TEST(RecordStoreCache, ScansFromMemoryMatchScansThroughSql) {
+    TempDir dir;
+    auto dict = [] { return parseDictionary(ORBIS_DICTIONARY).value(); };
+    auto cached = RecordStore::open(dir.path() / "cached.db", dict(), true);
+    auto plain = RecordStore::open(dir.path() / "plain.db", dict(), false);
+    ASSERT_TRUE(cached.ok() && plain.ok());
+    RecordStore* stores[2] = {cached.value().get(), plain.value().get()};
+    const std::size_t cityRec = *stores[0]->dictionary().findRecord("City2");
+    const std::size_t stateRec = *stores[0]->dictionary().findRecord("State2");
+    const char* positions[] = {"1*1", "2*2", "3*3", "10*1", "1*10", ""};
+    const char* names[] = {"Salem", "Dover", "Salem", "Troy", "salem", "Salemville"};
+    const std::int16_t numbers[] = {-300, -1, 0, 1, 2, 255, 256, 32767, -32768};
+    const Step steps[] = {Step::First, Step::Last, Step::Next, Step::Prev};
+    std::uint32_t seed = 4242;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const bool cities = next(2) == 0;
+        const std::size_t rec = cities ? cityRec : stateRec;
+        const std::size_t size = cities ? CITY_SIZE : STATE_SIZE;
+        const Bytes r = cities ? city(positions[next(6)], names[next(6)], static_cast<std::int16_t>(i),
+                                      static_cast<std::uint8_t>(i))
+                               : state(numbers[next(9)], names[next(6)]);
+        const std::uint32_t op = next(12);
+        const std::size_t key = next(2);
+        const Step how = steps[next(4)];
+        const bool read = next(3) != 0;
+        Status st[2];
+        Bytes out[2] = {Bytes(size, 1), Bytes(size, 1)};
+        for (int s = 0; s < 2; ++s) {
+            RecordStore& store = *stores[s];
+            if (op < 3)
+                st[s] = store.add(rec, r);
+            else if (op == 3)
+                st[s] = store.update(rec, r);
+            else if (op == 4)
+                st[s] = store.remove(rec);
+            else if (op == 5)
+                st[s] = store.getCurrent(rec, out[s]);
+            else
+                st[s] = store.step(rec, key, how, read ? std::span<std::uint8_t>(out[s]) : std::span<std::uint8_t>());
+        }
+        SCOPED_TRACE("operation " + std::to_string(i) + " kind " + std::to_string(op));
+        ASSERT_EQ(st[0], st[1]);
+        ASSERT_EQ(out[0], out[1]);
+    }
+}
+
+} // namespace
