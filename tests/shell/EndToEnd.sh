@@ -73,6 +73,17 @@ server=$(pgrep -P "$orbis" dbserver || true)
 
 wait_until 30 sh -c "xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "no window About Orbis"
 about=$(find_window "About Orbis")
+
+# What the window manager is told of each frame (the Motif hints: flags, functions, decorations).
+# The map window may be minimised and closed, not maximised; About, a title bar without a system menu,
+# may only be moved.
+motif_hints() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' '; }
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$main")"
+(( flags & 1 )) && (( functions & 8 )) && (( functions & 32 )) && ! (( functions & 16 )) ||
+  fail "the map window's frame functions are $(motif_hints "$main")"
+! (( flags & 2 )) || ! (( decorations & 64 )) || fail "the map window has a maximise box: $(motif_hints "$main")"
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$about")"
+(( flags & 1 )) && ! (( functions & (8 | 16 | 32) )) || fail "About's frame functions are $(motif_hints "$about")"
 xdotool windowactivate --sync "$about" key Escape
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "About did not close"
 
