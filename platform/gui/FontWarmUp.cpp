@@ -13,14 +13,17 @@ std::thread& warmer() {
     return t;
 }
 
+bool armed = false;
+
 } // namespace
 
+void armFontWarmUp() { armed = true; }
+
 void startFontWarmUp() {
-    static bool started = false;
-    if (started) {
+    if (!armed) {
         return;
     }
-    started = true;
+    armed = false;
     // Asking for the families fills Qt's font database, which reads the whole font configuration.
     warmer() = std::thread([] { [[maybe_unused]] const auto families = QFontDatabase::families(); });
 }

@@ -1,14 +1,20 @@
 // Reading the system's font configuration is the largest single cost of a program's first text
-// (tens of files parsed before the first menu title can be measured). The program start reads it on
-// a helper thread while the program's one thread loads pictures, starts the server and fills its
-// tables; the first service that lays out text waits for it.
+// (tens of files parsed before the first menu title can be measured). A program started through the
+// platform's main() reads it on a helper thread from the moment its first top-level window exists,
+// while the program's one thread opens its files, starts its server and fills its tables; the first
+// service that lays out text waits for it. Started any earlier, the helper would compete with the
+// building of that first window (pictures decoded, menus and surfaces made) and gain nothing.
 #pragma once
 
 namespace platform::gui {
 
-// Starts reading the font configuration on a helper thread; once per process, after the QApplication
-// exists. The helper touches Qt's font database only, whose functions are safe from any thread; the
-// program's windows, messages and handlers stay on the program's one thread.
+// Lets this process read its font configuration ahead: called once by main(), after the QApplication
+// exists. Without it (tests that make their own QApplication) nothing is read ahead.
+void armFontWarmUp();
+
+// Starts reading the font configuration on the helper thread when armed and not started yet. The
+// helper touches Qt's font database only, whose functions are safe from any thread; the program's
+// windows, messages and handlers stay on the program's one thread.
 void startFontWarmUp();
 
 // Waits until the font configuration is read (at once when no warm-up was started or it is over).

@@ -1,6 +1,6 @@
 // main() of a GUI program: the Qt application first, then the platform entry, which joins the
-// session and runs WINMAIN. The font configuration is read meanwhile on a helper thread, so that
-// the first text (the menu bar of the first window shown) does not wait for it.
+// session and runs WINMAIN. The font configuration may be read ahead on a helper thread, so that the
+// first text (the menu bar of the first window shown) does not wait for it.
 #include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Gui.h"
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::gui::startFontWarmUp();
+    platform::gui::armFontWarmUp();
     platform::installWindowSystem();
     const int code = platform::runWinMain(argc, argv);
     platform::gui::finishFontWarmUp();
