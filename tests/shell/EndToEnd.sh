@@ -87,6 +87,30 @@ IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$about")"
 xdotool windowactivate --sync "$about" key Escape
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "About did not close"
 
+# A city on the left of the map opens its window with the frame at (350, 24) of the screen. The map's
+# client area is the bottom 400 rows of the window, under the menu bar.
+if command -v sqlite3 >/dev/null; then
+  # A city whose marker no other marker touches, with a plain name.
+  IFS='*|' read -r cx cy city <<<"$(sqlite3 "$build/data/orbisdb2.db" "
+    with c as (select id, k_city as name, cast(k_pos as integer) as x,
+                      cast(substr(k_pos, instr(k_pos, '*') + 1) as integer) as y from rec_City2)
+    select a.x || '*' || a.y || '|' || a.name from c a
+    where a.x < 300 and a.name not glob '*[^A-Za-z ]*'
+      and not exists (select 1 from c b where b.id <> a.id and abs(b.x - a.x) < 6 and abs(b.y - a.y) < 6)
+    order by a.id limit 1")"
+  [ -n "$city" ] || fail "no city on the left of the map in the first database"
+  mx=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+  my=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+  mh=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
+  xdotool mousemove $((mx + cx + 3)) $((my + mh - 400 + cy + 3)) click 1
+  wait_until 10 sh -c "xdotool search --onlyvisible --name '^$city\$' >/dev/null 2>&1" || fail "no window $city"
+  cityw=$(find_window "$city")
+  frame_at() { [ "$(frame_origin "$1")" = "$2" ]; }
+  wait_until 10 frame_at "$cityw" 350,24 || fail "the frame of $city is at $(frame_origin "$cityw"), not 350,24"
+  xdotool windowactivate --sync "$cityw" key Return
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$city\$' >/dev/null 2>&1" || fail "$city did not close"
+fi
+
 xdotool windowactivate --sync "$main" key alt+F4
 wait_until 20 sh -c "! kill -0 $orbis 2>/dev/null" || fail "Orbis did not end after its window was closed"
 wait "$orbis"
