@@ -1,6 +1,8 @@
 #include "platform/gui/FontWarmUp.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <thread>
@@ -25,7 +27,12 @@ void startFontWarmUp() {
     }
     armed = false;
     // Asking for the families fills Qt's font database, which reads the whole font configuration.
-    warmer() = std::thread([] { [[maybe_unused]] const auto families = QFontDatabase::families(); });
+    // Measuring the application's font then has the database match it and find its fallback
+    // families, which it keeps for every thread; the font engine the helper makes stays its own.
+    warmer() = std::thread([font = QGuiApplication::font()] {
+        [[maybe_unused]] const auto families = QFontDatabase::families();
+        [[maybe_unused]] const int height = QFontMetrics(font).height();
+    });
 }
 
 void finishFontWarmUp() {

@@ -13,8 +13,8 @@ namespace platform::gui {
 void armFontWarmUp();
 
 // Starts reading the font configuration on the helper thread when armed and not started yet. The
-// helper touches Qt's font database only, whose functions are safe from any thread; the program's
-// windows, messages and handlers stay on the program's one thread.
+// helper touches Qt's font database only (and a font of its own, measured once), which is safe from
+// any thread; the program's windows, messages and handlers stay on the program's one thread.
 void startFontWarmUp();
 
 // Waits until the font configuration is read (at once when no warm-up was started or it is over).
