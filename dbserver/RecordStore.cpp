@@ -103,7 +103,7 @@ KeyCache* RecordStore::cacheOf(std::size_t record) {
         if (++count > KeyCache::LIMIT || !blob ||
             static_cast<std::size_t>(sqlite3_column_bytes(s, 1)) != size)
             break;
-        cache.put(sqlite3_column_int64(s, 0), {blob, size});
+        cache.add(sqlite3_column_int64(s, 0), {blob, size});
     }
     if (rc != SQLITE_DONE) {
         // Too large, or not readable: reads go through SQL from now on, which reports its own faults.
@@ -111,6 +111,7 @@ KeyCache* RecordStore::cacheOf(std::size_t record) {
         cache.drop();
         return nullptr;
     }
+    cache.sort();
     return &cache;
 }
 
@@ -338,10 +339,10 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
         if (!hit)
             return ST_END;
         Cursor& c = cursors_[record];
-        setRow(c.position, hit->id, hit->record->data(), r.size);
+        setRow(c.position, hit->id, hit->record, r.size);
         if (!out.empty()) {
-            std::memcpy(out.data(), hit->record->data(), r.size);
-            setRow(c.current, hit->id, hit->record->data(), r.size);
+            std::memcpy(out.data(), hit->record, r.size);
+            setRow(c.current, hit->id, hit->record, r.size);
         }
         return OK;
     }
@@ -369,9 +370,9 @@ Status RecordStore::getByKey(std::size_t record, std::size_t key, std::span<cons
         if (!hit)
             return ST_NOT_FOUND;
         Cursor& c = cursors_[record];
-        setRow(c.position, hit->id, hit->record->data(), r.size);
-        std::memcpy(out.data(), hit->record->data(), r.size);
-        setRow(c.current, hit->id, hit->record->data(), r.size);
+        setRow(c.position, hit->id, hit->record, r.size);
+        std::memcpy(out.data(), hit->record, r.size);
+        setRow(c.current, hit->id, hit->record, r.size);
         return OK;
     }
     sqlite3_stmt* s = query(Query::ByKey, record, key);
