@@ -2,7 +2,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QStringList>
 
 #include <thread>
@@ -15,11 +18,26 @@ std::thread& warmer() {
     return t;
 }
 
+std::thread& pictureWarmer() {
+    static std::thread t;
+    return t;
+}
+
 bool armed = false;
 
 } // namespace
 
-void armFontWarmUp() { armed = true; }
+void armFontWarmUp() {
+    armed = true;
+    // Qt offers a picture of unknown kind to every image plugin before its own readers, loading each
+    // plugin on the way; the first such picture is a standard icon of the first menu bar. Bytes of no
+    // known kind make the helper go through every plugin now, under the plugin loader's own lock, so
+    // that the program's thread finds them loaded while it reads its settings and pictures.
+    pictureWarmer() = std::thread([] {
+        [[maybe_unused]] const auto formats = QImageReader::supportedImageFormats();
+        [[maybe_unused]] const QImage none = QImage::fromData(QByteArray("\0\0\0\0\0\0\0\0", 8));
+    });
+}
 
 void startFontWarmUp() {
     if (!armed) {
@@ -38,6 +56,9 @@ void startFontWarmUp() {
 void finishFontWarmUp() {
     if (warmer().joinable()) {
         warmer().join();
+    }
+    if (pictureWarmer().joinable()) {
+        pictureWarmer().join();
     }
 }
 

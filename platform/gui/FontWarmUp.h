@@ -9,7 +9,10 @@
 namespace platform::gui {
 
 // Lets this process read its font configuration ahead: called once by main(), after the QApplication
-// exists. Without it (tests that make their own QApplication) nothing is read ahead.
+// exists. Without it (tests that make their own QApplication) nothing is read ahead. It also loads
+// Qt's image plugins at once on a second helper (the plugin loader keeps its own lock, and pictures may
+// be read on any thread), so that the first window's menu bar, whose standard icon is the first
+// picture Qt reads itself, does not wait for them.
 void armFontWarmUp();
 
 // Starts reading the font configuration on the helper thread when armed and not started yet. The
@@ -17,7 +20,8 @@ void armFontWarmUp();
 // any thread; the program's windows, messages and handlers stay on the program's one thread.
 void startFontWarmUp();
 
-// Waits until the font configuration is read (at once when no warm-up was started or it is over).
+// Waits until the font configuration is read and the image plugins loaded (at once when no warm-up
+// was started or it is over).
 // Called from the program's thread before it first lays out text, and before the QApplication ends.
 void finishFontWarmUp();
 
