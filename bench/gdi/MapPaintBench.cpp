@@ -1,6 +1,6 @@
 // The map repaint: one full 640 x 400 map block transfer and one state fill with the dark-green
 // pattern brush, on a window surface, as the paint handler does them. The target is under 2 ms for
-// both together.
+// both together. Beside them, the loading of the map picture, which every start pays.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Painting.h"
 #include "platform/gdi/Surface.h"
@@ -82,9 +82,19 @@ void runPaint(benchmark::State& state, bool blit, bool fill) {
 void BM_MapBlitAndStateFill(benchmark::State& state) { runPaint(state, true, true); }
 void BM_MapBlit(benchmark::State& state) { runPaint(state, true, false); }
 void BM_StateFill(benchmark::State& state) { runPaint(state, false, true); }
+// The map picture as the program loads it at start: found, read and decoded into a bitmap.
+void BM_LoadMapPicture(benchmark::State& state) {
+    for (auto _ : state) {
+        const HBITMAP map = LoadBitmap(0, "usa");
+        benchmark::DoNotOptimize(map);
+        DeleteObject(map);
+    }
+}
+
 BENCHMARK(BM_MapBlitAndStateFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StateFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMapPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

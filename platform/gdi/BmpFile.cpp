@@ -6,6 +6,7 @@
 // Every offset and size is checked against the data before it is read.
 #include "platform/gdi/Resources.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::gdi {
@@ -70,12 +71,22 @@ std::optional<QImage> decodeBmpFile(const QByteArray& data) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         switch (bits) {
         case 1:
-            for (int x = 0; x < width; ++x)
-                out[x] = palette[(in[x / 8] >> (7 - x % 8)) & 1u];
+            // A byte at a time, high bit first; the last byte of a row may hold fewer pixels.
+            for (int x = 0; x < width; x += 8) {
+                const std::uint32_t byte = in[x / 8];
+                const int n = std::min(8, width - x);
+                for (int i = 0; i < n; ++i)
+                    out[x + i] = palette[(byte >> (7 - i)) & 1u];
+            }
             break;
         case 4:
-            for (int x = 0; x < width; ++x)
-                out[x] = palette[(in[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu];
+            for (int x = 0; x + 1 < width; x += 2) {
+                const std::uint32_t byte = in[x / 2];
+                out[x] = palette[byte >> 4];
+                out[x + 1] = palette[byte & 0xFu];
+            }
+            if (width % 2 != 0)
+                out[width - 1] = palette[in[width / 2] >> 4];
             break;
         case 8:
             for (int x = 0; x < width; ++x)

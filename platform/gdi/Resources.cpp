@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 namespace platform::gdi {
 
@@ -46,10 +47,14 @@ std::optional<QByteArray> readResource(std::string_view name, std::string_view s
     const auto path = findResource(name, suffix);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The resources are compiled in uncompressed, so that a picture's bytes are read where they lie
+    // (they last as long as the program), not unpacked and copied first.
+    const QResource resource(*path);
+    if (!resource.isValid())
         return std::nullopt;
-    return file.readAll();
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    return resource.uncompressedData();
 }
 
 std::optional<CursorImage> loadCursorResource(std::string_view name) {
