@@ -14,6 +14,10 @@ import { MARKERS, markerPicture, highlightPicture, brushPicture } from "./marker
 import { aboutPicture, iconPicture, ABOUT_WIDTH, ABOUT_HEIGHT } from "./about.js";
 import { writeCursor, writeIcon, crosshair } from "./icons.js";
 import { formatCsv } from "./csv.js";
+import { writePng } from "./png.js";
+
+// The sizes of the icon as PNG for the desktop, as multiples of its 32 x 32 pixels.
+export const ICON_SCALES = [1, 2, 4];
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const TOOL = path.resolve(HERE, "..");
@@ -43,7 +47,10 @@ export function generate(sourceDir = path.join(TOOL, "gazetteer")) {
   files.set("resources/dgrnbsh.bmp", writeBmp4(brushPicture(), 8, 8));
   files.set("resources/about.bmp", writeBmp4(aboutPicture(map), ABOUT_WIDTH, ABOUT_HEIGHT));
   files.set("resources/placecur.cur", writeCursor(crosshair(...HOT_SPOT), ...HOT_SPOT));
-  files.set("resources/orbis.ico", writeIcon(iconPicture(map)));
+  const icon = iconPicture(map);
+  files.set("resources/orbis.ico", writeIcon(icon));
+  // The desktop's icon theme takes no .ico: the same picture as PNGs, pixels doubled for the larger sizes.
+  for (const scale of ICON_SCALES) files.set(`resources/orbis-${32 * scale}.png`, writePng(icon, 32, 32, scale));
   files.set("tests/data/usa-regions.pgm", writeRegions(map.labels));
   files.set("data/states.csv", Buffer.from(statesText, "latin1"));
   files.set("data/cities.csv", Buffer.from(citiesCsv(header, placed), "latin1"));

@@ -1,4 +1,4 @@
-// A PNG writer for previews of the pictures (not part of the generated output).
+// A PNG writer: the icon for the desktop, and previews of the other pictures.
 import zlib from "node:zlib";
 import { PALETTE } from "./palette.js";
 
