@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the end-to-end suite (suite.py) inside a session bus of its own, from which the accessibility bus
-# is started. Usage: run.sh BUILD FIXTURE_DB_DIR [FLOW...]. Exits 77 (skipped) when a tool of the real
-# desktop is missing.
+# Runs a script of the real desktop (suite.py, install_test.py) inside a session bus of its own, from
+# which the accessibility bus is started. Usage: run.sh SCRIPT ARGS... Exits 77 (skipped) when a tool of
+# the real desktop is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb openbox xdotool xprop xwininfo import sqlite3 dbus-run-session /usr/libexec/at-spi-bus-launcher; do
@@ -11,4 +11,6 @@ done
 python=/usr/bin/python3
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   { echo "skipped: python3-gi or gir1.2-atspi-2.0 is not installed"; exit 77; }
-exec dbus-run-session -- "$python" "$here/suite.py" "$@"
+script=$1
+shift
+exec dbus-run-session -- "$python" "$here/$script" "$@"
