@@ -13,7 +13,7 @@
 namespace platform::arena {
 
 constexpr std::uint64_t kMagic = 0x314e524142524f00ULL; // "\0ORBARN1"
-constexpr std::uint32_t kLayoutVersion = 1;
+constexpr std::uint32_t kLayoutVersion = 2;
 constexpr std::size_t kArenaBytes = std::size_t{16} << 20;
 
 constexpr std::size_t kHandleCount = 65536;
@@ -100,6 +100,10 @@ struct Header {
     std::uint32_t heapBump;
     std::uint32_t freeHead[kSizeClasses]; // by the largest class a free block's payload holds
     std::uint64_t serial;
+    // One past the highest window slot ever taken: the window searches stop there, so that a program
+    // reads (and maps) only the part of the window table that is in use.
+    std::uint32_t windowSlotEnd;
+    std::uint32_t reserved;
     HandleEntry handles[kHandleCount];
     ProgramEntry programs[kMaxPrograms];
     WindowEntry windows[kMaxWindows];

@@ -1,5 +1,6 @@
 #include "platform/core/Tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -269,6 +270,10 @@ arena::WindowEntry* window(Header& h, HWND wnd) {
     return w.used != 0 && w.hwnd == wnd ? &w : nullptr;
 }
 
+std::span<arena::WindowEntry> windowSlots(Header& h) {
+    return {h.windows, std::min<std::size_t>(h.windowSlotEnd, arena::kMaxWindows)};
+}
+
 arena::WindowEntry* newWindow(Header& h, HINSTANCE owner) {
     for (std::uint32_t slot = 0; slot < arena::kMaxWindows; ++slot) {
         arena::WindowEntry& w = h.windows[slot];
@@ -277,6 +282,7 @@ arena::WindowEntry* newWindow(Header& h, HINSTANCE owner) {
             if (wnd == 0) {
                 return nullptr;
             }
+            h.windowSlotEnd = std::max(h.windowSlotEnd, slot + 1);
             w = arena::WindowEntry{};
             w.used = 1;
             w.hwnd = wnd;
@@ -296,7 +302,7 @@ void freeWindow(Header& h, HWND wnd) {
 }
 
 void reapProgram(Header& h, HINSTANCE instance) {
-    for (auto& w : h.windows) {
+    for (auto& w : windowSlots(h)) {
         if (w.used != 0 && w.owner == instance) {
             freeWindow(h, w.hwnd);
         }
@@ -368,9 +374,15 @@ void repair(Header& h) {
             h.handles[i] = HandleEntry{};
         }
     }
-    for (auto& w : h.windows) {
+    // The whole table, since the end mark itself may be what a dead program left half written.
+    h.windowSlotEnd = 0;
+    for (std::uint32_t slot = 0; slot < arena::kMaxWindows; ++slot) {
+        arena::WindowEntry& w = h.windows[slot];
         if (w.used != 0 && entry(h, w.hwnd, HandleKind::Window) == nullptr) {
             w = arena::WindowEntry{};
+        }
+        if (w.used != 0) {
+            h.windowSlotEnd = slot + 1;
         }
     }
     for (auto& p : h.programs) {

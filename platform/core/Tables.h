@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 namespace platform::tables {
 
@@ -34,6 +35,8 @@ void reapProgram(Header& h, HINSTANCE instance);
 // Windows.
 arena::WindowEntry* window(Header& h, HWND wnd);
 arena::WindowEntry* newWindow(Header& h, HINSTANCE owner);
+// The window slots that have ever been taken (the rest of the table is untouched zeros).
+std::span<arena::WindowEntry> windowSlots(Header& h);
 void freeWindow(Header& h, HWND wnd);
 
 // Registered window messages: the number of the name (compared ignoring letter case), made when

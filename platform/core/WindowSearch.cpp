@@ -49,7 +49,7 @@ namespace {
 // The siblings of a window level (parent 0: the top-level windows of all live programs), top first.
 std::vector<HWND> siblings(detail::Process& p, platform::arena::Header& h, HWND parent, bool children) {
     std::vector<std::pair<std::uint64_t, HWND>> found;
-    for (auto& w : h.windows) {
+    for (auto& w : tables::windowSlots(h)) {
         if (w.used == 0 || (w.child != 0) != children || (children && w.parent != parent)) {
             continue;
         }
