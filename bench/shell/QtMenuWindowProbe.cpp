@@ -1,0 +1,60 @@
+// The least that the map window can hold in memory: a Qt Widgets program with one 640 x 400 window
+// under a menu bar of four pop-ups, the map bitmap painted into it. It writes one byte to the
+// descriptor named by $ORBIS_PROBE_FD after its first paint and then waits to be ended, so that its
+// peak resident size can be read beside the map window's.
+//
+// Usage: bench_qt_menu_window_probe MAP.bmp
+#include <QApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class MapWidget : public QWidget {
+public:
+    explicit MapWidget(const char* file) : map_(QString::fromLocal8Bit(file)) { setFixedSize(640, 400); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, map_);
+        painter.end();
+        if (!signalled_) {
+            signalled_ = true;
+            if (const char* fd = std::getenv("ORBIS_PROBE_FD")) {
+                const char byte = 1;
+                [[maybe_unused]] auto n = write(std::atoi(fd), &byte, 1);
+            }
+        }
+    }
+
+private:
+    QImage map_;
+    bool signalled_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    for (const char* title : {"&Options", "&Edit", "&Settings", "&Help"})
+        bar->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    layout->addWidget(new MapWidget(argv[1]));
+    window.setWindowTitle(QStringLiteral("Map"));
+    window.show();
+    return app.exec();
+}
