@@ -15,8 +15,9 @@ HBITMAP createBitmap(const QImage& image) {
     if (image.isNull())
         return 0;
     BitmapObject bitmap;
-    // Palette pictures (4-bit maps) become 32-bit RGB with each palette colour kept exactly.
-    bitmap.image = image.convertToFormat(QImage::Format_RGB32);
+    // A picture at one byte a pixel stays so until something draws on it (a quarter of the memory of
+    // 32-bit RGB for the map); any other becomes 32-bit RGB with each colour kept exactly.
+    bitmap.image = image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_RGB32);
     return ObjectTable::instance().add(std::move(bitmap));
 }
 
@@ -35,7 +36,7 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
     const auto data = platform::gdi::readResource(wanted, ".bmp");
     if (!data)
         return 0;
-    if (auto picture = platform::gdi::decodeBmpFile(*data))
+    if (auto picture = platform::gdi::decodeBmpFile(*data, platform::gdi::BmpPixels::Indexed))
         return platform::gdi::createBitmap(*picture);
     // Kinds of bitmap file that the programs do not ship go to Qt's general decoder.
     QImage image;

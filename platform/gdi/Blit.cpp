@@ -39,6 +39,17 @@ void copyPixels(QImage& dest, const QRegion& area, const QImage& source, QPoint 
         if (sourceRect.isEmpty())
             continue;
         const QRect destRect = sourceRect.translated(-shift);
+        if (from->format() == QImage::Format_Indexed8) {
+            // A picture at one byte a pixel: each index through the colour table (of 256 entries).
+            const QList<QRgb> colours = from->colorTable();
+            for (int y = 0; y < destRect.height(); ++y) {
+                const std::uint8_t* in = from->constScanLine(sourceRect.top() + y) + sourceRect.left();
+                auto* out = reinterpret_cast<QRgb*>(dest.scanLine(destRect.top() + y)) + destRect.left();
+                for (int x = 0; x < destRect.width(); ++x)
+                    out[x] = in[x] < colours.size() ? colours[in[x]] : qRgb(0, 0, 0);
+            }
+            continue;
+        }
         const auto bytes = static_cast<std::size_t>(destRect.width()) * sizeof(QRgb);
         for (int y = 0; y < destRect.height(); ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(from->constScanLine(sourceRect.top() + y)) + sourceRect.left();
@@ -60,7 +71,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
     if (rop == SRCCOPY) {
         if (!table().get<DcObject>(src))
             return FALSE;
-        source = table().target(src);
+        source = table().target(src, true);
     }
     if (!target || width <= 0 || height <= 0)
         return TRUE; // a DC that draws nothing, or an empty block: nothing to do

@@ -24,7 +24,36 @@ bool has(const QByteArray& d, qsizetype at, qsizetype bytes) { return at >= 0 &&
 
 } // namespace
 
-std::optional<QImage> decodeBmpFile(const QByteArray& data) {
+namespace {
+
+// A palette picture at one byte a pixel: the file's indexes as they are, the colours in the table.
+std::optional<QImage> indexedPicture(const std::uint8_t* pixels, qsizetype row, int width, int height, bool topDown,
+                                     int bits, const QRgb (&palette)[256]) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return std::nullopt;
+    image.setColorTable(QList<QRgb>(std::begin(palette), std::end(palette)));
+    const int perByte = 8 / bits;
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + row * (topDown ? y : height - 1 - y);
+        std::uint8_t* out = image.scanLine(y);
+        if (bits == 8) {
+            std::copy(in, in + width, out);
+            continue;
+        }
+        // High bits first within each byte.
+        for (int x = 0; x < width; ++x) {
+            const int shift = bits * (perByte - 1 - x % perByte);
+            out[x] = static_cast<std::uint8_t>((in[x / perByte] >> shift) & mask);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> decodeBmpFile(const QByteArray& data, BmpPixels pixels) {
     if (!has(data, 0, kFileHeaderSize + kInfoHeaderSize) || data[0] != 'B' || data[1] != 'M')
         return std::nullopt;
     const qsizetype pixelsAt = u32(data, 10);
@@ -61,11 +90,13 @@ std::optional<QImage> decodeBmpFile(const QByteArray& data) {
     }
     for (std::uint32_t i = colours; i < 256; ++i)
         palette[i] = qRgb(0, 0, 0);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    if (pixels == BmpPixels::Indexed && bits <= 8)
+        return indexedPicture(bytes + pixelsAt, row, width, height, topDown, bits, palette);
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = bytes + pixelsAt + row * (topDown ? y : height - 1 - y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -109,7 +109,7 @@ HGDIOBJ ObjectTable::stock(int index) const {
     return 0;
 }
 
-std::optional<DrawTarget> ObjectTable::target(HDC handle) {
+std::optional<DrawTarget> ObjectTable::target(HDC handle, bool forReading) {
     DcObject* dc = get<DcObject>(handle);
     if (!dc)
         return std::nullopt;
@@ -120,6 +120,8 @@ std::optional<DrawTarget> ObjectTable::target(HDC handle) {
         BitmapObject* bitmap = get<BitmapObject>(dc->bitmap);
         if (!bitmap)
             return std::nullopt;
+        if (!forReading && bitmap->image.format() != QImage::Format_RGB32)
+            bitmap->image.convertTo(QImage::Format_RGB32);
         return DrawTarget{&bitmap->image, QPoint(), QRegion(bitmap->image.rect())};
     }
     case DcObject::Kind::Attributes:

@@ -17,7 +17,7 @@
 namespace platform::gdi {
 
 struct BitmapObject {
-    QImage image; // Format_RGB32
+    QImage image; // Format_RGB32; Format_Indexed8 for a palette picture until it is drawn on
     HDC selectedInto = 0;
 };
 
@@ -74,8 +74,10 @@ public:
 
     HGDIOBJ stock(int index) const;
     HBITMAP stockBitmap() const { return stockBitmap_; }
-    // The image, origin and clip of a DC; nullopt for a DC that draws nothing.
-    std::optional<DrawTarget> target(HDC dc);
+    // The image, origin and clip of a DC; nullopt for a DC that draws nothing. The image is 32-bit (a
+    // bitmap at one byte a pixel is turned into 32-bit RGB for good here), unless the DC is only read
+    // from (`forReading`), when a bitmap may be given at one byte a pixel.
+    std::optional<DrawTarget> target(HDC dc, bool forReading = false);
 
 private:
     ObjectTable();

@@ -21,9 +21,12 @@ std::optional<QString> findResource(std::string_view name, std::string_view suff
 std::optional<QByteArray> readResource(std::string_view name, std::string_view suffix = {});
 
 // The picture of an uncompressed 1, 4, 8 or 24-bit bitmap file, as 32-bit RGB with each colour kept
-// exactly; nullopt for any other kind of file (compressed, 16 or 32 bits, an old header) or a damaged
-// one. The caller may hand what this refuses to a general decoder.
-std::optional<QImage> decodeBmpFile(const QByteArray& data);
+// exactly, or with `Indexed` a palette picture (1, 4, 8 bits) at one byte a pixel (Format_Indexed8,
+// a colour table of 256 entries, black past the file's); nullopt for any other kind of file
+// (compressed, 16 or 32 bits, an old header) or a damaged one. The caller may hand what this refuses
+// to a general decoder.
+enum class BmpPixels { Rgb32, Indexed };
+std::optional<QImage> decodeBmpFile(const QByteArray& data, BmpPixels pixels = BmpPixels::Rgb32);
 
 // One picture of a cursor or icon file, with its hot spot (cursors; (0, 0) for icons).
 struct CursorImage {

@@ -21,10 +21,13 @@ QImage qtDecoded(const QByteArray& data) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void expectSamePixels(const QImage& actual, const QImage& expected) {
+// Both ways of decoding: 32-bit RGB, and palette pictures at one byte a pixel.
+constexpr platform::gdi::BmpPixels kBothWays[] = {platform::gdi::BmpPixels::Rgb32, platform::gdi::BmpPixels::Indexed};
+
+void expectSamePixels(const QImage& actual, const QImage& expected, QImage::Format format = QImage::Format_RGB32) {
     ASSERT_FALSE(expected.isNull());
     ASSERT_EQ(actual.size(), expected.size());
-    ASSERT_EQ(actual.format(), QImage::Format_RGB32);
+    ASSERT_EQ(actual.format(), format);
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x)
             ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
@@ -40,9 +43,14 @@ TEST(BmpFile, ShippedPicturesDecodeAsQtDecodesThem) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray data = file.readAll();
-            const auto decoded = platform::gdi::decodeBmpFile(data);
-            ASSERT_TRUE(decoded.has_value());
-            expectSamePixels(*decoded, qtDecoded(data));
+            for (const auto way : kBothWays) {
+                const auto decoded = platform::gdi::decodeBmpFile(data, way);
+                ASSERT_TRUE(decoded.has_value());
+                const bool palette = static_cast<std::uint8_t>(data[28]) <= 8;
+                expectSamePixels(*decoded, qtDecoded(data),
+                                 way == platform::gdi::BmpPixels::Indexed && palette ? QImage::Format_Indexed8
+                                                                                    : QImage::Format_RGB32);
+            }
             ++seen;
         }
     }
@@ -131,9 +139,13 @@ TEST(BmpFile, EveryKindItReadsMatchesQt) {
     for (const BmpSpec& spec : specs) {
         SCOPED_TRACE(spec.name);
         const QByteArray data = makeBmp(spec);
-        const auto decoded = platform::gdi::decodeBmpFile(data);
-        ASSERT_TRUE(decoded.has_value());
-        expectSamePixels(*decoded, qtDecoded(data));
+        for (const auto way : kBothWays) {
+            const auto decoded = platform::gdi::decodeBmpFile(data, way);
+            ASSERT_TRUE(decoded.has_value());
+            expectSamePixels(*decoded, qtDecoded(data),
+                             way == platform::gdi::BmpPixels::Indexed && spec.bits <= 8 ? QImage::Format_Indexed8
+                                                                                       : QImage::Format_RGB32);
+        }
     }
 }
 
@@ -172,7 +184,8 @@ TEST(BmpFile, RefusesWhatItDoesNotRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(platform::gdi::decodeBmpFile(c.data).has_value());
+        for (const auto way : kBothWays)
+            EXPECT_FALSE(platform::gdi::decodeBmpFile(c.data, way).has_value());
     }
 }
 

@@ -54,6 +54,30 @@ TEST(LoadBitmap, PaletteColoursArriveExactlyOnTheSurface) {
     EXPECT_EQ(surface.pixel(0, 0), qRgb(255, 255, 255));
 }
 
+// A palette picture drawn on (kept at one byte a pixel until then) takes 32-bit colours and keeps its
+// own: a red square painted into it and the palette pixels beside it arrive on the surface exactly.
+TEST(LoadBitmap, APalettePictureDrawnOnKeepsItsColoursAndTakesNewOnes) {
+    const HBITMAP bitmap = LoadBitmap(0, "shapes");
+    const HDC memory = CreateCompatibleDC(0);
+    SelectObject(memory, bitmap);
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT square{1, 1, 3, 3};
+    FillRect(memory, &square, red);
+    QImage surface(20, 14, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    const HDC dc = platform::gdi::createSurfaceDC(surface);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 16, 12, memory, 0, 0, SRCCOPY));
+    platform::gdi::releaseSurfaceDC(dc);
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_EQ(surface.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(surface.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(surface.pixel(0, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(surface.pixel(4, 4), qRgb(0, 128, 0));
+    EXPECT_EQ(surface.pixel(9, 2), qRgb(0, 255, 255));
+}
+
 // A pattern brush repeats from the window origin, not from the surface corner or the seed.
 TEST(PatternBrush, TheLoadedPatternIsAlignedToTheWindowOrigin) {
     const HBITMAP patternBitmap = LoadBitmap(0, "pattern8");
