@@ -307,7 +307,22 @@ void reapProgram(Header& h, HINSTANCE instance) {
             freeWindow(h, w.hwnd);
         }
     }
-    for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
+    // The program's blocks, found by walking the heap rather than the whole handle table, which a
+    // program would otherwise read (and map) in full at every start that finds an ended one.
+    bool walked = true;
+    for (std::uint32_t offset = h.heapBegin; offset + kHeaderBytes <= h.heapBump;) {
+        BlockHeader* b = blockAt(h, offset);
+        const std::uint64_t span = std::uint64_t{kHeaderBytes} + b->payload;
+        if (b->payload == 0 || b->payload % arena::kSmallestPayload != 0 || offset + span > h.heapBump) {
+            walked = false; // a damaged header: the handle table is the way left
+            break;
+        }
+        if (namedByItsHandle(h, *b, offset + kHeaderBytes) && h.handles[b->handle].owner == instance) {
+            freeBlock(h, b->handle);
+        }
+        offset = static_cast<std::uint32_t>(offset + span);
+    }
+    for (std::uint32_t i = arena::kFirstHandle; !walked && i < kHandleCount; ++i) {
         if (h.handles[i].kind == HandleKind::Memory && h.handles[i].owner == instance) {
             freeBlock(h, static_cast<HGLOBAL>(i));
         }
