@@ -3,8 +3,10 @@
 //   own), read when it has painted the map and opened the About window by itself;
 // - the floor: a Qt Widgets program with one 640 x 400 window under a menu bar, painting the map
 //   (`bench_qt_menu_window_probe`).
-// Each program is started afresh for every iteration and read (VmHWM) a fixed time after its first
-// sign of life, then ended. The summary gives the medians and their ratio.
+// Each program is started afresh for every iteration, Orbis in a session directory of its own (a program
+// killed while it holds the session's lock would have the next one repair the session's tables, which
+// reads them whole), and read (VmHWM) a fixed time after its start, then ended. The summary gives the
+// medians and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -125,9 +128,9 @@ double peakMiB(const Child& c) {
 
 std::map<std::string, std::vector<double>> samples;
 
-void measure(benchmark::State& state, const std::string& name, const Child& c) {
+void measure(benchmark::State& state, const std::string& name, const std::function<Child()>& make) {
     for (auto _ : state) {
-        const double mib = peakMiB(c);
+        const double mib = peakMiB(make());
         if (mib < 0) {
             state.SkipWithError("the program ended before it was read");
             return;
@@ -145,16 +148,19 @@ fs::path data;
 fs::path config;
 
 void BM_PeakResidentOrbis(benchmark::State& state) {
-    measure(state, "orbis",
-            {binDir() + "/orbis", {}, data.string(),
-             {"QT_QPA_PLATFORM=offscreen", "ORBIS_SESSION_DIR=" + session.string(),
-              "XDG_CONFIG_HOME=" + config.string()}});
+    measure(state, "orbis", [] {
+        static int sessions = 0;
+        return Child{binDir() + "/orbis", {}, data.string(),
+                     {"QT_QPA_PLATFORM=offscreen", "ORBIS_SESSION_DIR=" + (session / std::to_string(++sessions)).string(),
+                      "XDG_CONFIG_HOME=" + config.string()}};
+    });
 }
 
 void BM_PeakResidentQtFloor(benchmark::State& state) {
-    measure(state, "floor",
-            {binDir() + "/bench_qt_menu_window_probe", {ORBIS_SOURCE_DIR "/resources/usa.bmp"}, data.string(),
-             {"QT_QPA_PLATFORM=offscreen"}});
+    measure(state, "floor", [] {
+        return Child{binDir() + "/bench_qt_menu_window_probe", {ORBIS_SOURCE_DIR "/resources/usa.bmp"}, data.string(),
+                     {"QT_QPA_PLATFORM=offscreen"}};
+    });
 }
 
 // Alternating, so that a change in the machine's load falls on both alike.
@@ -172,6 +178,8 @@ int main(int argc, char** argv) {
     config = root / "config";
     fs::create_directories(data);
     fs::create_directories(config);
+    fs::create_directories(session);
+    fs::permissions(session, fs::perms::owner_all);
     for (const char* name : {"orbisdb2.dbd", "orbisdb2.db"})
         fs::copy_file(fs::path(ORBIS_FIRST_DATABASE_DIR) / name, data / name);
 
@@ -186,6 +194,12 @@ int main(int argc, char** argv) {
     const double floor = median(samples["floor"]);
     std::printf("\nPeak resident size: Orbis %.1f MiB, floor (Qt window, menu bar, map) %.1f MiB (medians of %zu and %zu)\n",
                 orbis, floor, samples["orbis"].size(), samples["floor"].size());
+    for (const char* name : {"orbis", "floor"}) {
+        std::printf("  %s:", name);
+        for (double v : samples[name])
+            std::printf(" %.1f", v);
+        std::printf("\n");
+    }
     if (floor > 0)
         std::printf("Orbis / floor: %.2f (target at most 1.15)\n", orbis / floor);
     fs::remove_all(root);
