@@ -2,12 +2,19 @@
 #include "shell/Orbis.h"
 
 #include "display/OrbDisp.h"
+#include "edit/OrbEdit.h"
 
 // Dialogs whose modules are not part of this program keep no instance: their commands then run no
 // dialog.
 void MAKEPROCINSTANCES() {
     LPSTATEDISPPROC = MakeProcInstance(STATEDISPDLGPROC, HINST);
     LPCITYDISPPROC = MakeProcInstance(CITYDISPDLGPROC, HINST);
+    LPADDSTATEPROC = MakeProcInstance(ADDSTATEDLGPROC, HINST);
+    LPUPDSTATEPROC = MakeProcInstance(UPDSTATEDLGPROC, HINST);
+    LPADDCITYPROC = MakeProcInstance(ADDCITYDLGPROC, HINST);
+    LPUPDCITYPROC = MakeProcInstance(UPDCITYDLGPROC, HINST);
+    LPCITYBUTPROC = MakeProcInstance(CITYBUTDLGPROC, HINST);
+    LPCITYUSERPROC = MakeProcInstance(CITYUSERDLGPROC, HINST);
     LPCITYDISPUSERPROC = MakeProcInstance(CITYDISPUSERDLGPROC, HINST);
     LPABOUTPROC = MakeProcInstance(ABOUTDLGPROC, HINST);
 }

@@ -145,7 +145,7 @@ TEST(PlacementMode, ShowsItsCursorKeepsOnOverMarkersAndEndsBesideThem) {
         run.command(IDM_ADDCITY);
         EXPECT_EQ(ADDCITY, 1);
         ASSERT_FALSE(anyMarkerHit(300, 380));
-        run.click(300, 380);
+        run.clickInto(300, 380, 220, [](automation::Dialog& add) { add.click(233); });
         EXPECT_EQ(ADDCITY, 0);
         EXPECT_EQ(MX, 300);
         EXPECT_EQ(MY, 380);
