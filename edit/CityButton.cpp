@@ -12,7 +12,9 @@ constexpr int IDRED = 301, IDGRAY = 306, IDSAVE = 307, IDCANCELCOLOUR = 308;
 // Set by Save just before the chooser asks itself to close: any other close drops the choice.
 bool SAVED = false;
 
-bool isColourButton(int id) { return id >= IDRED && id <= IDGRAY; }
+bool isColourButton(int id) {
+    return id >= IDRED && id <= IDGRAY;
+}
 
 void choose(HWND dlg, int id) {
     CheckRadioButton(dlg, IDRED, IDGRAY, id);

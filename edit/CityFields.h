@@ -29,7 +29,9 @@ inline constexpr Field CITYFIELDS[] = {
     {12, offsetof(City2, college2), sizeof(City2::college2), 25},
 };
 
-inline char* cityField(City2& city, const Field& f) { return reinterpret_cast<char*>(&city) + f.offset; }
+inline char* cityField(City2& city, const Field& f) {
+    return reinterpret_cast<char*>(&city) + f.offset;
+}
 
 // Opening of either dialog: the small font on the fields and each edit limited to its field.
 void prepareCityFields(HWND dlg, int base);

@@ -8,8 +8,8 @@ using namespace orbedit;
 
 namespace {
 
-constexpr int IDNAME = ADDSTATEBASE + STATENAMEID, IDCAPITAL = ADDSTATEBASE + STATECAPITALID,
-              IDSAVE = 134, IDCANCELADD = 135;
+constexpr int IDNAME = ADDSTATEBASE + STATENAMEID, IDCAPITAL = ADDSTATEBASE + STATECAPITALID, IDSAVE = 134,
+              IDCANCELADD = 135;
 
 // A state of that name is on file, letter case ignored: the state list reads a state by its name,
 // so a second one of a name could never be picked apart from the first.

@@ -29,7 +29,9 @@ inline constexpr Field STATEFIELDS[] = {
     {13, offsetof(State2, industry4), sizeof(State2::industry4), 19},
 };
 
-inline char* stateField(State2& state, const Field& f) { return reinterpret_cast<char*>(&state) + f.offset; }
+inline char* stateField(State2& state, const Field& f) {
+    return reinterpret_cast<char*>(&state) + f.offset;
+}
 
 // Opening of either dialog: the small font on the fields and each edit limited to its field.
 void prepareStateFields(HWND dlg, int base);

@@ -13,8 +13,8 @@ namespace {
 // The District of Columbia has no outline of its own on the map and is never painted over.
 constexpr std::int16_t UNFILLEDSTATE = 19;
 
-constexpr int IDNAME = UPDSTATEBASE + STATENAMEID, IDCAPITAL = UPDSTATEBASE + STATECAPITALID,
-              IDSAVE = 154, IDCANCELUPD = 155;
+constexpr int IDNAME = UPDSTATEBASE + STATENAMEID, IDCAPITAL = UPDSTATEBASE + STATECAPITALID, IDSAVE = 154,
+              IDCANCELUPD = 155;
 
 } // namespace
 
