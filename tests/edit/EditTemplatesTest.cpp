@@ -4,6 +4,7 @@
 #include "tests/shell/Harness.h"
 
 #include "platform/gui/DialogTemplate.h"
+#include "tests/edit/EditHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,47 @@ TEST(EditTemplates, HoldEveryControlTheirProceduresUse) {
             }
         }
     }
+}
+
+// The fields of the editing dialogs take the small fixed font when the dialogs open.
+TEST(EditDialogs, GiveTheirFieldsTheSmallFixedFont) {
+    using namespace edittest;
+    struct Range {
+        int dialog, first, last, close;
+    };
+    std::vector<std::pair<int, int>> plain; // (dialog, control) without the font
+    RunOptions options;
+    options.dropStates = {50}; // room for Add State
+    runOrbis(options, [&](Driver& run) {
+        std::function<std::function<void(automation::Dialog&)>(Range)> check = [&](Range r) {
+            return [&, r](automation::Dialog& w) {
+                for (int id = r.first; id <= r.last; ++id) {
+                    if (GetDlgItem(w.hwnd(), id) != 0 &&
+                        static_cast<HFONT>(SendDlgItemMessage(w.hwnd(), id, WM_GETFONT, 0, 0)) != HNEWSFONT)
+                        plain.emplace_back(r.dialog, id);
+                }
+                if (r.dialog == 220) {
+                    run.onDialog(320, check({320, 321, 321, 323}));
+                    w.click(236);
+                    w.settle();
+                }
+                w.click(r.close);
+            };
+        };
+        ASSERT_NE(HNEWSFONT, 0);
+        run.command(IDM_ADDCITY);
+        run.clickInto(600, emptyRowAt(600, 300), 220, check({220, 221, 232, 233}));
+        pickCity(CITYNAME[0]);
+        run.onDialog(240, check({240, 241, 252, 253}));
+        SETUPCITYUPDATE(run.main());
+        pickState(10);
+        run.onDialog(140, check({140, 141, 153, 155}));
+        SETUPSTATEUPD(run.main());
+        auto seen = run.onDialog(120, check({120, 121, 133, 135}));
+        PostMessage(run.main(), WM_COMMAND, IDM_ADDSTATE, 0);
+        run.waitUntil([&] { return *seen; });
+    });
+    EXPECT_TRUE(plain.empty()) << plain.size() << " controls, the first " << plain.front().first << "/"
+                               << plain.front().second;
+    EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
 }
