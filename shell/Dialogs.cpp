@@ -2,12 +2,15 @@
 #include "shell/Orbis.h"
 
 #include "display/OrbDisp.h"
+#include "lists/OrbList.h"
 
 // Dialogs whose modules are not part of this program keep no instance: their commands then run no
 // dialog.
 void MAKEPROCINSTANCES() {
     LPSTATEDISPPROC = MakeProcInstance(STATEDISPDLGPROC, HINST);
     LPCITYDISPPROC = MakeProcInstance(CITYDISPDLGPROC, HINST);
+    LPCITYLISTPROC = MakeProcInstance(CITYLISTDLGPROC, HINST);
+    LPSTATELISTPROC = MakeProcInstance(STATELISTDLGPROC, HINST);
     LPCITYDISPUSERPROC = MakeProcInstance(CITYDISPUSERDLGPROC, HINST);
     LPABOUTPROC = MakeProcInstance(ABOUTDLGPROC, HINST);
 }

@@ -113,14 +113,13 @@ TEST(Help, CommandsCallTheHelpEngine) {
         EXPECT_EQ(call.owner, HWNDMAIN);
 }
 
-// Quiz, the lists, the inquiry, the editing commands and Button Color are in the menu; their windows
-// come with their own modules, and until then the commands leave the map and the preferences as they
-// are. Add State (510) has no menu item and arrives as a message.
+// Quiz, Add State and Button Color are in the menu; their windows come with their own modules, and
+// until then the commands leave the map and the preferences as they are. Add State (510) has no menu
+// item and arrives as a message. (Update State, Update City and Delete a City open the lists.)
 TEST(Commands, WhoseWindowsAreNotHereYetDoNothing) {
     runOrbis({}, [](Driver& run) {
         const QImage before = run.surface();
-        for (int command : {IDM_QUIZ, IDM_LOCATECITY, IDM_LOCATESTATE, IDM_INQUIRECITY, IDM_UPDATESTATE,
-                            IDM_UPDATECITY, IDM_DELETECITY, IDM_BUTTONCOLOR}) {
+        for (int command : {IDM_QUIZ, IDM_BUTTONCOLOR}) {
             SCOPED_TRACE(command);
             run.command(command);
             EXPECT_EQ(DEFBUTCOLOR, 0);
