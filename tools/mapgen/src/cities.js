@@ -1,8 +1,9 @@
 // Marker positions. A city's marker is the 6 x 6 square centred on its projected pixel, so its
 // top-left is that pixel minus (3, 3). The state fill of the map window starts at the pixel
 // diagonally above and left of the marker; that pixel must be a green pixel of the city's own state,
-// in the part of the state nearest the marker's centre. Where the projected position misses that
-// (small states, coasts, islands), the marker moves by the smallest step that meets it.
+// in the part of the state nearest the marker's centre, and the marker's hit area must share no pixel
+// with another's. Where the projected position misses that (small states, coasts, islands, crowded
+// regions), the marker moves by the smallest step that meets it, or the city is left out.
 import { MAP_WIDTH as W, MAP_HEIGHT as H, projectionForState } from "./projections.js";
 import { NONE } from "./map.js";
 import { DC_STATENO } from "./gazetteer.js";
