@@ -179,7 +179,10 @@ QuizRun takeQuiz(Driver& run, int kind, const std::string& count, const std::vec
                 window.pressEnter();
             }
         });
-        automation::onMessageBox([reply = answer.reply](automation::MessageBoxView& box) { box.press(reply); });
+        automation::onMessageBox([reply = answer.reply](automation::MessageBoxView& box) {
+            if (reply != 0)
+                box.press(reply);
+        });
     }
     if (score)
         run.onDialog(SCORE, [result, scoreCheck](automation::Dialog& window) {

@@ -55,7 +55,7 @@ struct Answer {
     Form form = Given;
     std::string text;
     bool closeWindow = false; // the window manager's close instead of Enter
-    int reply = IDYES;        // the button pressed in the result box
+    int reply = IDYES;        // the button pressed in the result box; 0: none (the time limit ends it)
 
     static Answer typed(const std::string& text, int reply = IDYES) { return {Given, text, false, reply}; }
     static Answer made(Form form, int reply = IDYES) { return {form, "", false, reply}; }

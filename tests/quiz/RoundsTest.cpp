@@ -144,6 +144,25 @@ TEST(CityQuiz, NoOnTheFirstOf20StopsWithTheMarkerBackInItsColour) {
     expectNoProblems();
 }
 
+// A result box ended without Yes (here by the automation's time limit, which answers Cancel) stops
+// the quiz as No does.
+TEST(CityQuiz, ResultBoxEndedWithoutYesStops) {
+    QuizRun quiz;
+    runOrbis(ownPlaces(), [&](Driver& run) {
+        automation::setTimeLimitMs(300);
+        ScriptedDraw draw;
+        draw.ask({cityIndex("Quizton"), cityIndex("Answerville")}, NUMCITY);
+        quiz = takeQuiz(run, 2, "2", {Answer::made(Answer::Right, 0)});
+        automation::setTimeLimitMs(10000);
+    });
+    EXPECT_EQ(quiz.asked, 1);
+    ASSERT_EQ(quiz.boxes.size(), 1u);
+    EXPECT_EQ(quiz.boxes[0].answer, IDCANCEL);
+    EXPECT_EQ(quiz.score.total, "2");
+    EXPECT_EQ(quiz.score.correct, "1");
+    EXPECT_EQ(automation::problems().size(), 1u); // the time limit of the box
+}
+
 // The second window is closed by the window manager: judged on an empty answer, not on the first one.
 TEST(CityQuiz, QuestionWindowClosedByTheWindowManagerIsJudgedOnAnEmptyAnswer) {
     QuizRun quiz;
