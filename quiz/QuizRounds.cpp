@@ -94,7 +94,36 @@ void showState(HWND wnd) {
     repaintMap(wnd);
 }
 
-void endStateRounds(HWND wnd) {
+// The state quiz and the capital quiz differ in their window and in what they expect: the state's
+// name, or its capital with the state named in the question. Only the state quiz moves the pointer.
+struct StateQuestion {
+    WORD templateId;
+    FARPROC proc;
+    bool capital;
+};
+
+void askStates(HWND wnd, const StateQuestion& question) {
+    CRCT = 0;
+    for (int k = 0; k < questionCount(); ++k) {
+        if (programEnding() || QSEL[k] == NOQUESTION || !readState(QSEL[k]))
+            break;
+        const std::int16_t capital = FILLNDX;
+        showState(wnd);
+        if (!question.capital && ISCITY(capital))
+            pointAt(wnd, capital);
+        char expected[sizeof T_STATE.state + 1];
+        if (question.capital) {
+            fieldText(CURRSTATE, T_STATE.state, sizeof T_STATE.state);
+            fieldText(expected, T_STATE.capital, sizeof T_STATE.capital);
+        } else {
+            fieldText(expected, T_STATE.state, sizeof T_STATE.state);
+        }
+        const bool more = ask(wnd, question.templateId, question.proc) && judge(wnd, expected);
+        if (ISCITY(capital))
+            repaintMarker(wnd, capital);
+        if (!more)
+            break;
+    }
     FILLSTATE = 0;
     repaintMap(wnd);
     showScore(wnd);
@@ -130,41 +159,6 @@ void DOCITYQUES(HWND wnd) {
     showScore(wnd);
 }
 
-void DOSTATEQUES(HWND wnd) {
-    CRCT = 0;
-    for (int k = 0; k < questionCount(); ++k) {
-        if (programEnding() || QSEL[k] == NOQUESTION || !readState(QSEL[k]))
-            break;
-        const std::int16_t capital = FILLNDX;
-        showState(wnd);
-        if (ISCITY(capital))
-            pointAt(wnd, capital);
-        char expected[sizeof T_STATE.state + 1];
-        fieldText(expected, T_STATE.state, sizeof T_STATE.state);
-        const bool more = ask(wnd, DLG_STATEQUES, LPSTATEQUESPROC) && judge(wnd, expected);
-        if (ISCITY(capital))
-            repaintMarker(wnd, capital);
-        if (!more)
-            break;
-    }
-    endStateRounds(wnd);
-}
+void DOSTATEQUES(HWND wnd) { askStates(wnd, {DLG_STATEQUES, LPSTATEQUESPROC, false}); }
 
-void DOCAPQUES(HWND wnd) {
-    CRCT = 0;
-    for (int k = 0; k < questionCount(); ++k) {
-        if (programEnding() || QSEL[k] == NOQUESTION || !readState(QSEL[k]))
-            break;
-        const std::int16_t capital = FILLNDX;
-        showState(wnd);
-        fieldText(CURRSTATE, T_STATE.state, sizeof T_STATE.state);
-        char expected[sizeof T_STATE.capital + 1];
-        fieldText(expected, T_STATE.capital, sizeof T_STATE.capital);
-        const bool more = ask(wnd, DLG_CAPQUES, LPCAPPROC) && judge(wnd, expected);
-        if (ISCITY(capital))
-            repaintMarker(wnd, capital);
-        if (!more)
-            break;
-    }
-    endStateRounds(wnd);
-}
+void DOCAPQUES(HWND wnd) { askStates(wnd, {DLG_CAPQUES, LPCAPPROC, true}); }
