@@ -17,6 +17,28 @@ constexpr WORD DLG_ADDSTATE = 120;
 constexpr WORD DLG_BUTTONCOLOR = 300;
 constexpr std::int16_t CITYCAPACITY = 300;
 
+// The set-up dialog leaves the kind of quiz in TMODE; 0 (no kind chosen, or the set-up closed) asks
+// nothing.
+void takeQuiz(HWND wnd) {
+    RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+    switch (TMODE) {
+    case 2:
+        MAKEQUES(NUMCITY);
+        DOCITYQUES(wnd);
+        break;
+    case 1:
+        MAKEQUES(NUMSTATE);
+        DOSTATEQUES(wnd);
+        break;
+    case 3:
+        MAKEQUES(NUMSTATE);
+        DOCAPQUES(wnd);
+        break;
+    default:
+        break;
+    }
+}
+
 // More than 298 cities on file: warn. With 299 the 300th can still be placed; with 300 the tables
 // are full and placement mode is not entered.
 void addCity(HWND wnd) {
@@ -64,8 +86,7 @@ void buttonColour(HWND wnd) {
 LRESULT ORBISCOMMAND(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case IDM_QUIZ:
-        // The quiz rounds follow by TMODE; 0 (the set-up left without a choice) does nothing.
-        RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+        takeQuiz(wnd);
         return 0;
     case IDM_LOCATECITY:
         locateCity(wnd);

@@ -113,13 +113,13 @@ TEST(Help, CommandsCallTheHelpEngine) {
         EXPECT_EQ(call.owner, HWNDMAIN);
 }
 
-// Quiz, Add State and Button Color are in the menu; their windows come with their own modules, and
-// until then the commands leave the map and the preferences as they are. Add State (510) has no menu
-// item and arrives as a message. (Update State, Update City and Delete a City open the lists.)
+// Button Color is in the menu and Add State (510), which has no menu item, arrives as a message; their
+// windows come with their own modules, and until then the commands leave the map and the preferences
+// as they are. (Update State, Update City and Delete a City open the lists.)
 TEST(Commands, WhoseWindowsAreNotHereYetDoNothing) {
     runOrbis({}, [](Driver& run) {
         const QImage before = run.surface();
-        for (int command : {IDM_QUIZ, IDM_BUTTONCOLOR}) {
+        for (int command : {IDM_BUTTONCOLOR}) {
             SCOPED_TRACE(command);
             run.command(command);
             EXPECT_EQ(DEFBUTCOLOR, 0);
