@@ -15,6 +15,28 @@ constexpr WORD DLG_STATELIST = 750;
 constexpr WORD DLG_INQUIRE = 340;
 constexpr std::int16_t CITYCAPACITY = 300;
 
+// The set-up dialog leaves the kind of quiz in TMODE; 0 (no kind chosen, or the set-up closed) asks
+// nothing.
+void takeQuiz(HWND wnd) {
+    RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+    switch (TMODE) {
+    case 2:
+        MAKEQUES(NUMCITY);
+        DOCITYQUES(wnd);
+        break;
+    case 1:
+        MAKEQUES(NUMSTATE);
+        DOSTATEQUES(wnd);
+        break;
+    case 3:
+        MAKEQUES(NUMSTATE);
+        DOCAPQUES(wnd);
+        break;
+    default:
+        break;
+    }
+}
+
 // More than 298 cities on file: warn. With 299 the 300th can still be placed; with 300 the tables
 // are full and placement mode is not entered.
 void addCity(HWND wnd) {
@@ -90,8 +112,7 @@ void deleteCity(HWND wnd) {
 LRESULT ORBISCOMMAND(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case IDM_QUIZ:
-        // The quiz rounds follow by TMODE; 0 (the set-up left without a choice) does nothing.
-        RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+        takeQuiz(wnd);
         return 0;
     case IDM_LOCATECITY:
         locateCity(wnd);

@@ -112,23 +112,3 @@ TEST(Help, CommandsCallTheHelpEngine) {
     for (const auto& call : calls)
         EXPECT_EQ(call.owner, HWNDMAIN);
 }
-
-// Quiz, the lists, the inquiry and the editing commands that start from a list are in the menu; their
-// windows come with their own modules, and until then the commands leave the map and the preferences
-// as they are.
-TEST(Commands, WhoseWindowsAreNotHereYetDoNothing) {
-    runOrbis({}, [](Driver& run) {
-        const QImage before = run.surface();
-        for (int command : {IDM_QUIZ, IDM_LOCATECITY, IDM_LOCATESTATE, IDM_INQUIRECITY, IDM_UPDATESTATE,
-                            IDM_UPDATECITY, IDM_DELETECITY}) {
-            SCOPED_TRACE(command);
-            run.command(command);
-            EXPECT_EQ(DEFBUTCOLOR, 0);
-            EXPECT_EQ(ADDCITY, 0);
-            EXPECT_TRUE(IsWindowVisible(run.main()));
-        }
-        EXPECT_EQ(run.surface(), before);
-        EXPECT_TRUE(automation::messageBoxes().empty());
-    });
-    EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-}

@@ -98,9 +98,10 @@ void prepareDatabase(const RunOptions& options) {
     }
     for (std::int16_t stateno : options.dropStates) {
         State2 state = {};
-        check(XDBRECORDGETBYKEY(db, "State2", "stateno", &state, sizeof state, &stateno, sizeof stateno),
-              "a state's read");
-        check(DBRECORDDELETE(db, "State2"), "a state's delete");
+        std::int16_t key = stateno;
+        const std::string what = "state " + std::to_string(stateno);
+        check(XDBRECORDGETBYKEY(db, "State2", "stateno", &state, sizeof state, &key, sizeof key), what.c_str());
+        check(DBRECORDDELETE(db, "State2"), what.c_str());
     }
     for (const State2& state : options.extraStates) {
         State2 copy = state;
