@@ -13,9 +13,29 @@ constexpr WORD DLG_QUIZ = 600;
 constexpr WORD DLG_CITYLIST = 740;
 constexpr WORD DLG_STATELIST = 750;
 constexpr WORD DLG_INQUIRE = 340;
-constexpr WORD DLG_ADDSTATE = 120;
-constexpr WORD DLG_BUTTONCOLOR = 300;
 constexpr std::int16_t CITYCAPACITY = 300;
+
+// The set-up dialog leaves the kind of quiz in TMODE; 0 (no kind chosen, or the set-up closed) asks
+// nothing.
+void takeQuiz(HWND wnd) {
+    RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+    switch (TMODE) {
+    case 2:
+        MAKEQUES(NUMCITY);
+        DOCITYQUES(wnd);
+        break;
+    case 1:
+        MAKEQUES(NUMSTATE);
+        DOSTATEQUES(wnd);
+        break;
+    case 3:
+        MAKEQUES(NUMSTATE);
+        DOCAPQUES(wnd);
+        break;
+    default:
+        break;
+    }
+}
 
 // More than 298 cities on file: warn. With 299 the 300th can still be placed; with 300 the tables
 // are full and placement mode is not entered.
@@ -50,13 +70,41 @@ void locateState(HWND wnd) {
         SETUPSTATEDLG(wnd);
 }
 
-// The colour dialog opens on BUTCOLOR; the colour it shows becomes the default, whether it was left
-// by Save or by Cancel.
+// The colour dialog opens on the default colour, so that Cancel leaves the default as it was and Save
+// makes the choice the default.
 void buttonColour(HWND wnd) {
     if (LPCITYBUTPROC == nullptr)
         return;
-    RUNDIALOG(DLG_BUTTONCOLOR, wnd, LPCITYBUTPROC);
+    BUTCOLOR = DEFBUTCOLOR;
+    RUNDIALOG(DLG_CITYBUT, wnd, LPCITYBUTPROC);
     DEFBUTCOLOR = BUTCOLOR;
+}
+
+// Add State appends a state name: with the 51 names the table holds on file it is refused.
+void addState(HWND wnd) {
+    if (NUMSTATE >= MAXSTATE) {
+        MessageBox(wnd, "Orbis holds at most 51 states.", "-- ERROR --", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    RUNDIALOG(DLG_ADDSTATE, wnd, LPADDSTATEPROC);
+}
+
+void updateState(HWND wnd) {
+    RUNDIALOG(DLG_STATELIST, wnd, LPSTATELISTPROC);
+    if (STATESELECTED == 1)
+        SETUPSTATEUPD(wnd);
+}
+
+void updateCity(HWND wnd) {
+    RUNDIALOG(DLG_CITYLIST, wnd, LPCITYLISTPROC);
+    if (CITYSELECTED == 1)
+        SETUPCITYUPDATE(wnd);
+}
+
+void deleteCity(HWND wnd) {
+    RUNDIALOG(DLG_CITYLIST, wnd, LPCITYLISTPROC);
+    if (CITYSELECTED == 1)
+        CITYDELETE(wnd);
 }
 
 } // namespace
@@ -64,8 +112,7 @@ void buttonColour(HWND wnd) {
 LRESULT ORBISCOMMAND(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case IDM_QUIZ:
-        // The quiz rounds follow by TMODE; 0 (the set-up left without a choice) does nothing.
-        RUNDIALOG(DLG_QUIZ, wnd, LPQUIZPROC);
+        takeQuiz(wnd);
         return 0;
     case IDM_LOCATECITY:
         locateCity(wnd);
@@ -80,17 +127,19 @@ LRESULT ORBISCOMMAND(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessage(wnd, WM_DESTROY, 0, 0);
         break;
     case IDM_ADDSTATE:
-        RUNDIALOG(DLG_ADDSTATE, wnd, LPADDSTATEPROC);
+        addState(wnd);
         return 0;
     case IDM_UPDATESTATE:
-        RUNDIALOG(DLG_STATELIST, wnd, LPSTATELISTPROC);
+        updateState(wnd);
         return 0;
     case IDM_ADDCITY:
         addCity(wnd);
         return 0;
     case IDM_UPDATECITY:
+        updateCity(wnd);
+        return 0;
     case IDM_DELETECITY:
-        RUNDIALOG(DLG_CITYLIST, wnd, LPCITYLISTPROC);
+        deleteCity(wnd);
         return 0;
     case IDM_BUTTONCOLOR:
         buttonColour(wnd);

@@ -2,12 +2,28 @@
 #include "shell/Orbis.h"
 
 #include "display/OrbDisp.h"
+#include "edit/OrbEdit.h"
+#include "lists/OrbList.h"
+#include "quiz/OrbQuiz.h"
 
 // Dialogs whose modules are not part of this program keep no instance: their commands then run no
 // dialog.
 void MAKEPROCINSTANCES() {
     LPSTATEDISPPROC = MakeProcInstance(STATEDISPDLGPROC, HINST);
     LPCITYDISPPROC = MakeProcInstance(CITYDISPDLGPROC, HINST);
+    LPQUIZPROC = MakeProcInstance(QUIZDLGPROC, HINST);
+    LPCITYQUESPROC = MakeProcInstance(CITYQUESDLGPROC, HINST);
+    LPSTATEQUESPROC = MakeProcInstance(STATEQUESDLGPROC, HINST);
+    LPCAPPROC = MakeProcInstance(CAPDLGPROC, HINST);
+    LPSCOREPROC = MakeProcInstance(SCOREDLGPROC, HINST);
+    LPCITYLISTPROC = MakeProcInstance(CITYLISTDLGPROC, HINST);
+    LPSTATELISTPROC = MakeProcInstance(STATELISTDLGPROC, HINST);
+    LPADDSTATEPROC = MakeProcInstance(ADDSTATEDLGPROC, HINST);
+    LPUPDSTATEPROC = MakeProcInstance(UPDSTATEDLGPROC, HINST);
+    LPADDCITYPROC = MakeProcInstance(ADDCITYDLGPROC, HINST);
+    LPUPDCITYPROC = MakeProcInstance(UPDCITYDLGPROC, HINST);
+    LPCITYBUTPROC = MakeProcInstance(CITYBUTDLGPROC, HINST);
+    LPCITYUSERPROC = MakeProcInstance(CITYUSERDLGPROC, HINST);
     LPCITYDISPUSERPROC = MakeProcInstance(CITYDISPUSERDLGPROC, HINST);
     LPABOUTPROC = MakeProcInstance(ABOUTDLGPROC, HINST);
 }

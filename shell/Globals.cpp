@@ -2,6 +2,7 @@
 #include "shell/Orbis.h"
 
 #include "edit/OrbEdit.h"
+#include "lists/OrbInq.h"
 #include "lists/OrbList.h"
 #include "quiz/OrbQuiz.h"
 
@@ -64,6 +65,9 @@ void ORBISRESETGLOBALS() {
     FILLSTATE = ADDCITY = 0;
     MX = MY = 0;
     CITYSELECTED = STATESELECTED = NINQTYPE = 0;
+    LLOWRNG = LHIGHRNG = LINC = 0;
+    CLOWRNG[0] = CHIGHRNG[0] = CINC[0] = '\0';
+    NSAVSTNO = 0;
     TMODE = 0;
-    BUTCOLOR = 0;
+    ORBEDITRESETGLOBALS();
 }

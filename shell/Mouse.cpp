@@ -4,6 +4,7 @@
 #include "shell/Orbis.h"
 
 #include "display/OrbDisp.h"
+#include "edit/OrbEdit.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ std::int16_t hitCity(std::int16_t x, std::int16_t y) {
 }
 
 // Placement mode ends with the first click that hits no marker, whether the city is then saved or not.
-void placeCity() {
+void placeCity(HWND wnd) {
+    SETUPCITYADD(wnd);
     SetCursor(HCURNORM);
     ADDCITY = 0;
 }
@@ -32,7 +34,7 @@ LRESULT ORBISLBUTTONDOWN(HWND wnd, LPARAM lParam) {
     SELNDX = city;
     if (city == NUMCITY) {
         if (ADDCITY == 1)
-            placeCity();
+            placeCity(wnd);
         return 0;
     }
     char key[8];

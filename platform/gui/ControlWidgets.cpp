@@ -48,11 +48,17 @@ PlainEdit::PlainEdit(QWidget* parent, bool keepSelection) : QPlainTextEdit(paren
 
 void PlainEdit::keyPressEvent(QKeyEvent* event) {
     QString before = toPlainText();
+    int cursor = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
-    // A CR LF pair counts as two characters, as the program stores it.
+    // A CR LF pair counts as two characters, as the program stores it. A key that would pass the
+    // limit is refused: the text goes back to what it was before that key alone (an undo would also
+    // take back the characters typed just before it, which the editor merges into one step).
     QString after = toPlainText();
     if (after.size() > before.size() && after.size() + after.count(QLatin1Char('\n')) > limit_) {
-        undo();
+        setPlainText(before);
+        QTextCursor restored = textCursor();
+        restored.setPosition(cursor);
+        setTextCursor(restored);
     }
 }
 

@@ -367,6 +367,11 @@ void applyControlColours(Host& control, COLORREF text, COLORREF background, HBRU
     palette.setBrush(QPalette::Window, fill);
     palette.setBrush(QPalette::Base, fill);
     w->setPalette(palette);
+    // A radio button fills its background from the button role by default: its background is the
+    // brush too, as a label's is.
+    if (qobject_cast<QRadioButton*>(w) != nullptr) {
+        w->setBackgroundRole(QPalette::Window);
+    }
     w->setAutoFillBackground(true);
 }
 

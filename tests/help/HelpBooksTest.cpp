@@ -4,12 +4,20 @@
 
 #include "platform/gdi/Resources.h"
 
+#include "dbclient/Protocol.h"
+#include "dbserver/Status.h"
+#include "platform/core/Api.h"
+#include "shell/Orbis.h"
+
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -65,6 +73,74 @@ TEST(HelpBooks, EveryKeywordAndLinkLeadsToAPage) {
             EXPECT_TRUE(QFile::exists(target)) << keyword.toStdString() << " -> " << target.toStdString();
     }
     EXPECT_EQ(platform::help::findBook("orbis.hlp")->keywords.at("keys"), QStringLiteral(":/resources/help/orbis/keyboard.html"));
+}
+
+QString page(const char* name) {
+    QFile file(QStringLiteral(":/resources/help/orbis/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// The page of error codes has a row for every status that an error box can show: the server's, the
+// client's own, the start errors of the server program, and start-up's own for a data folder it
+// cannot use.
+TEST(HelpBooks, TroublePageExplainsEveryStatusAnErrorBoxCanShow) {
+    const QString html = page("trouble.html");
+    std::vector<std::int32_t> statuses{STATUSCWDTOOLONG};
+    for (const auto& e : dbserver::SERVER_STATUSES)
+        statuses.push_back(e.value);
+    for (const auto& e : dbclient::CLIENT_STATUSES)
+        statuses.push_back(e.value);
+    for (const HINSTANCE error : {platform::START_ERROR_OUT_OF_MEMORY, HINSTANCE(2), platform::START_ERROR_ACCESS,
+                                  platform::START_ERROR_BAD_FORMAT, platform::START_ERROR_NO_ANSWER})
+        statuses.push_back(dbclient::startError(static_cast<std::uint16_t>(error)));
+    for (const std::int32_t status : statuses) {
+        SCOPED_TRACE(status);
+        // A row of its own: the code in the first cell, then its meaning and what to do.
+        const QRegularExpression row(QStringLiteral("<tr><td>%1</td><td>(?!</td>)").arg(status));
+        EXPECT_TRUE(row.match(html).hasMatch());
+    }
+    for (const char* box : {"Error Opening Database.", "IO Error.", "Orbis already loaded.",
+                            "Maximum number of cities supported by Orbis is 300."})
+        EXPECT_TRUE(html.contains(QLatin1String(box))) << box;
+    EXPECT_TRUE(page("index.html").contains(QStringLiteral("href=\"trouble.html\"")));
+}
+
+// What the pages say about the map and the colors holds for the program as it is.
+TEST(HelpBooks, PagesSayWhatTheProgramDoes) {
+    const QString map = page("map.html");
+    EXPECT_TRUE(map.contains(QStringLiteral("sea in cyan")));
+    EXPECT_TRUE(map.contains(QStringLiteral("Alaska and Hawaii")));
+    // One spelling: the menu's "Button Color", so "color" throughout.
+    QDirIterator it(QStringLiteral(":/resources/help"), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("colour"), Qt::CaseInsensitive))
+            << file.fileName().toStdString();
+    }
+    // A new city's color: Add City's Button opens on the default only at its first press; without
+    // it the city takes the color held already.
+    const QString editing = page("editing.html");
+    EXPECT_FALSE(map.contains(QStringLiteral("unless you choose another")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("The first time you press it")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>")));
+    // The number of cities shipped, as the gazetteer has it.
+    std::ifstream csv(std::string(ORBIS_SOURCE_DIR) + "/data/cities.csv");
+    int lines = 0;
+    for (std::string line; std::getline(csv, line);)
+        lines += line.empty() ? 0 : 1;
+    ASSERT_GT(lines, 1);
+    EXPECT_TRUE(page("sources.html").contains(QStringLiteral("and %1 cities").arg(lines - 1)));
+}
+
+// Using Help, a book of its own, leads back to Orbis's pages.
+TEST(HelpBooks, UsingHelpLeadsBackToOrbisHelp) {
+    QFile file(QStringLiteral(":/resources/help/winhelp/index.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"../orbis/index.html\"")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/resources/help/winhelp/../orbis/index.html")));
 }
 
 } // namespace

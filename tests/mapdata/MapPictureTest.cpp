@@ -136,7 +136,7 @@ TEST_F(MapPicture, WaterLakesAndNeighbouringLandsHaveTheirColours) {
         {"Bering Sea", 27, 361, CYAN},     {"Hawaii inset sea", 44, 252, CYAN},
         {"Saskatchewan", 257, 22, YELLOW}, {"Quebec", 509, 25, YELLOW},
         {"Mexico", 249, 343, YELLOW},      {"Yukon", 96, 335, YELLOW},
-        {"Chukotka", 27, 326, YELLOW},
+        {"Chukotka", 15, 326, YELLOW},
     };
     for (const auto& s : spots) {
         SCOPED_TRACE(s.what);

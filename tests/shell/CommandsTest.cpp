@@ -112,25 +112,3 @@ TEST(Help, CommandsCallTheHelpEngine) {
     for (const auto& call : calls)
         EXPECT_EQ(call.owner, HWNDMAIN);
 }
-
-// Quiz, the lists, the inquiry, the editing commands and Button Color are in the menu; their windows
-// come with their own modules, and until then the commands leave the map and the preferences as they
-// are. Add State (510) has no menu item and arrives as a message.
-TEST(Commands, WhoseWindowsAreNotHereYetDoNothing) {
-    runOrbis({}, [](Driver& run) {
-        const QImage before = run.surface();
-        for (int command : {IDM_QUIZ, IDM_LOCATECITY, IDM_LOCATESTATE, IDM_INQUIRECITY, IDM_UPDATESTATE,
-                            IDM_UPDATECITY, IDM_DELETECITY, IDM_BUTTONCOLOR}) {
-            SCOPED_TRACE(command);
-            run.command(command);
-            EXPECT_EQ(DEFBUTCOLOR, 0);
-            EXPECT_EQ(ADDCITY, 0);
-            EXPECT_TRUE(IsWindowVisible(run.main()));
-        }
-        PostMessage(run.main(), WM_COMMAND, IDM_ADDSTATE, 0);
-        run.settle();
-        EXPECT_EQ(run.surface(), before);
-        EXPECT_TRUE(automation::messageBoxes().empty());
-    });
-    EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-}

@@ -83,7 +83,8 @@ void prepareDatabase(const RunOptions& options) {
     for (const auto& entry : fs::directory_iterator(firstDatabaseDirectory()))
         if (entry.path().filename().string().rfind("orbisdb2", 0) == 0)
             fs::copy_file(entry.path(), fs::path(dataDir) / entry.path().filename());
-    if (options.extraCities.empty() && options.extraStates.empty() && options.dropCities.empty())
+    if (options.extraCities.empty() && options.extraStates.empty() && options.dropCities.empty() &&
+        options.dropStates.empty())
         return;
     HWND db = 0;
     const std::string dir = dataDir + "/";
@@ -94,6 +95,13 @@ void prepareDatabase(const RunOptions& options) {
         put(key, name);
         check(XDBRECORDGETBYKEY(db, "City2", "city", &city, sizeof city, key, sizeof key), name.c_str());
         check(DBRECORDDELETE(db, "City2"), name.c_str());
+    }
+    for (std::int16_t stateno : options.dropStates) {
+        State2 state = {};
+        std::int16_t key = stateno;
+        const std::string what = "state " + std::to_string(stateno);
+        check(XDBRECORDGETBYKEY(db, "State2", "stateno", &state, sizeof state, &key, sizeof key), what.c_str());
+        check(DBRECORDDELETE(db, "State2"), what.c_str());
     }
     for (const State2& state : options.extraStates) {
         State2 copy = state;
@@ -262,7 +270,7 @@ void removeEarlierWindow() {
 
 int runOrbis(const RunOptions& options, const Script& script, HINSTANCE previous) {
     removeEarlierWindow();
-    dataDir = platform::testing::makeTempDir("orbis-data");
+    dataDir = options.dataDir.empty() ? platform::testing::makeTempDir("orbis-data") : options.dataDir;
     if (options.dataPathLength > 0)
         dataDir = deepDirectory(dataDir, options.dataPathLength);
     configDir = options.configDir.empty() ? platform::testing::makeTempDir("orbis-config") : options.configDir;
@@ -270,7 +278,7 @@ int runOrbis(const RunOptions& options, const Script& script, HINSTANCE previous
     if (options.ini) {
         std::ofstream(configDir + "/orbis.ini", std::ios::binary) << *options.ini;
     }
-    if (options.database)
+    if (options.database && options.dataDir.empty())
         prepareDatabase(options);
     fs::current_path(dataDir);
 

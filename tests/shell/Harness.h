@@ -32,6 +32,8 @@ struct RunOptions {
     std::vector<City2> extraCities;     // added to the shipped database before the start
     std::vector<State2> extraStates;
     std::vector<std::string> dropCities; // names of shipped cities taken out before the start
+    std::vector<std::int16_t> dropStates; // state numbers of shipped states taken out before the start
+    std::string dataDir;                // an earlier run's data directory as it left it (empty: a new one)
     bool closeAbout = true;             // the script starts once the first About dialog is closed
     std::size_t dataPathLength = 0;     // the data directory's path made exactly this long (0: as made)
     std::string configDir;              // the configuration directory of an earlier run (empty: a new one)

@@ -84,12 +84,16 @@ TEST(Click, HitsAMarkerInItsSevenBySevenSquareOnly) {
 }
 
 TEST(Click, InTheOverlapOfTwoTestAreasTakesTheLowerIndex) {
-    runOrbis({}, [](Driver& run) {
-        const int minneapolis = cityIndex("Minneapolis");
-        const int saintPaul = cityIndex("Saint Paul");
-        ASSERT_GE(minneapolis, 0);
-        ASSERT_GE(saintPaul, 0);
-        const int first = std::min(minneapolis, saintPaul), second = std::max(minneapolis, saintPaul);
+    // Two cities of the test's own, out in the ocean, whose test areas overlap by 3 x 4 pixels.
+    RunOptions options;
+    options.extraCities.push_back(makeCity("Overlap West", 20, 150, 4));
+    options.extraCities.push_back(makeCity("Overlap East", 24, 153, 4));
+    runOrbis(options, [](Driver& run) {
+        const int west = cityIndex("Overlap West");
+        const int east = cityIndex("Overlap East");
+        ASSERT_GE(west, 0);
+        ASSERT_GE(east, 0);
+        const int first = std::min(west, east), second = std::max(west, east);
         // A point in both test areas, and one in the later city's only.
         const int x = std::max(XPOS[first], XPOS[second]), y = std::max(YPOS[first], YPOS[second]);
         std::string caption;
@@ -104,6 +108,30 @@ TEST(Click, InTheOverlapOfTwoTestAreasTakesTheLowerIndex) {
         });
         EXPECT_EQ(caption, CITYNAME[second]);
     });
+}
+
+// The shipped gazetteer: a click on the centre of every marker, and on its top-left and bottom-right
+// pixels, opens that city's own window.
+TEST(Click, OnEveryShippedMarkerOpensThatCity) {
+    runOrbis({}, [](Driver& run) {
+        ASSERT_GT(NUMCITY, 51);
+        const int cities = NUMCITY;
+        for (int i = 0; i < cities; ++i) {
+            SCOPED_TRACE(CITYNAME[i]);
+            for (const auto& [dx, dy] : {std::pair{3, 3}, std::pair{0, 0}, std::pair{5, 5}}) {
+                int selected = -1;
+                std::string caption;
+                run.clickInto(XPOS[i] + dx, YPOS[i] + dy, 200, [&](automation::Dialog& city) {
+                    selected = SELNDX;
+                    caption = city.caption();
+                    city.click(212);
+                });
+                EXPECT_EQ(selected, i) << "at +" << dx << ", +" << dy;
+                EXPECT_EQ(caption, CITYNAME[i]) << "at +" << dx << ", +" << dy;
+            }
+        }
+    });
+    EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
 }
 
 TEST(Click, BesideEveryMarkerOnlyMovesThePoint) {
@@ -145,7 +173,7 @@ TEST(PlacementMode, ShowsItsCursorKeepsOnOverMarkersAndEndsBesideThem) {
         run.command(IDM_ADDCITY);
         EXPECT_EQ(ADDCITY, 1);
         ASSERT_FALSE(anyMarkerHit(300, 380));
-        run.click(300, 380);
+        run.clickInto(300, 380, 220, [](automation::Dialog& add) { add.click(233); });
         EXPECT_EQ(ADDCITY, 0);
         EXPECT_EQ(MX, 300);
         EXPECT_EQ(MY, 380);

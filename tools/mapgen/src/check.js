@@ -2,7 +2,7 @@
 // generator with the list of faults.
 import { MAP_WIDTH as W, MAP_HEIGHT as H } from "./projections.js";
 import { NONE } from "./map.js";
-import { greenParts, seedFits, MARKER } from "./cities.js";
+import { greenParts, seedFits, hitAreasOverlap, MARKER, MAX_MOVE } from "./cities.js";
 import { DC_STATENO } from "./gazetteer.js";
 import { C } from "./palette.js";
 
@@ -73,6 +73,16 @@ export function checkOutput({ states, placed, map }) {
     keys.add(key);
     if (c.x < 1 || c.y < 1 || c.x + MARKER > W || c.y + MARKER > H) faults.push(`${label}: marker off the map`);
     else if (c.stateno !== DC_STATENO && !seedFits(map, part, c.stateno, c.x, c.y)) faults.push(`${label}: fill seed not in its state`);
+    if (Math.abs(c.x - c.px) > MAX_MOVE || Math.abs(c.y - c.py) > MAX_MOVE) {
+      faults.push(`${label}: marker moved by ${c.x - c.px}, ${c.y - c.py}, more than ${MAX_MOVE}`);
+    }
+  }
+  // A click anywhere on a marker must open that city: no two 7 x 7 hit areas may share a pixel.
+  for (let i = 0; i < placed.length; i++) {
+    for (let j = i + 1; j < placed.length; j++) {
+      const [a, b] = [placed[i], placed[j]];
+      if (hitAreasOverlap(a, b)) faults.push(`city ${a.city}, ${a.state} and city ${b.city}, ${b.state}: hit areas overlap`);
+    }
   }
   for (const s of states) {
     const n = placed.filter((c) => c.stateno === s.stateno && c.city === s.capital).length;

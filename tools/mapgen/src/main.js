@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import { MAP_WIDTH as W, MAP_HEIGHT as H } from "./projections.js";
 import { buildMap } from "./map.js";
 import { readStates, readCities } from "./gazetteer.js";
-import { placeMarkers } from "./cities.js";
+import { placeMarkers, MAX_MOVE } from "./cities.js";
 import { checkOutput } from "./check.js";
 import { writeBmp4 } from "./bmp.js";
 import { MARKERS, markerPicture, highlightPicture, brushPicture } from "./markers.js";
@@ -38,7 +38,7 @@ export function generate(sourceDir = path.join(TOOL, "gazetteer")) {
   const { states, text: statesText } = readStates(sourceDir);
   const { header, cities } = readCities(sourceDir, states);
   const map = buildMap(states);
-  const placed = placeMarkers(cities, map);
+  const { placed, dropped } = placeMarkers(cities, map, states);
   checkOutput({ states, placed, map });
   const files = new Map();
   files.set("resources/usa.bmp", writeBmp4(map.pixels, W, H));
@@ -54,27 +54,55 @@ export function generate(sourceDir = path.join(TOOL, "gazetteer")) {
   files.set("tests/data/usa-regions.pgm", writeRegions(map.labels));
   files.set("data/states.csv", Buffer.from(statesText, "latin1"));
   files.set("data/cities.csv", Buffer.from(citiesCsv(header, placed), "latin1"));
-  return { files, placed };
+  return { files, placed, dropped };
 }
 
-function movedReport(placed) {
+const signed = (n) => `${n >= 0 ? "+" : ""}${n}`;
+
+// The lines of the README's lists: every moved marker with its step, every city left out with the
+// cities in its way.
+export function movedReport(placed) {
   return placed
     .filter((c) => c.x !== c.px || c.y !== c.py)
-    .map((c) => `${c.city}, ${c.state}: ${c.x - c.px >= 0 ? "+" : ""}${c.x - c.px}, ${c.y - c.py >= 0 ? "+" : ""}${c.y - c.py}`);
+    .map((c) => `${c.city}, ${c.state}: ${signed(c.x - c.px)}, ${signed(c.y - c.py)}`);
+}
+
+export function droppedReport(dropped) {
+  return dropped.map((c) => {
+    const why = c.crowdedBy.length
+      ? `no free place within ${MAX_MOVE} pixels; its own lies in the hit area of ${c.crowdedBy.join("; ")}`
+      : `no free place within ${MAX_MOVE} pixels with its fill seed in its state`;
+    return `${c.city}, ${c.state} (population ${c.population}): ${why}`;
+  });
+}
+
+// Writes the two lists into the README between their markers.
+function updateReadme(moved, dropped) {
+  const file = path.join(TOOL, "README.md");
+  let text = fs.readFileSync(file, "utf8");
+  for (const [name, lines] of [["moved-markers", moved], ["left-out", dropped]]) {
+    const [before, rest] = text.split(`<!-- ${name} -->\n`);
+    const after = rest.split(`<!-- /${name} -->`)[1];
+    text = `${before}<!-- ${name} -->\n${lines.map((l) => `- ${l}\n`).join("")}<!-- /${name} -->${after}`;
+  }
+  fs.writeFileSync(file, text);
 }
 
 function main(argv) {
   const outIndex = argv.indexOf("--out");
   const out = outIndex >= 0 ? path.resolve(argv[outIndex + 1]) : ROOT;
-  const { files, placed } = generate();
+  const { files, placed, dropped } = generate();
   for (const [name, bytes] of files) {
     const file = path.join(out, name);
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, bytes);
   }
   const moved = movedReport(placed);
-  console.log(`wrote ${files.size} files under ${out}; ${placed.length} cities, ${moved.length} markers moved`);
-  if (argv.includes("--moved")) console.log(moved.join("\n"));
+  if (outIndex < 0) updateReadme(moved, droppedReport(dropped));
+  console.log(
+    `wrote ${files.size} files under ${out}; ${placed.length} cities, ${moved.length} markers moved, ${dropped.length} cities left out`,
+  );
+  if (argv.includes("--moved")) console.log([...moved, "", ...droppedReport(dropped)].join("\n"));
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

@@ -7,10 +7,11 @@
 // green stays inside that state; between two states runs one black line, drawn on the side of the
 // higher-numbered state. Pieces of a state too small to keep a single green pixel (small islands)
 // are dropped to water before the outlines are drawn for good.
-import { MAP_WIDTH as W, MAP_HEIGHT as H, INSETS, lower48 } from "./projections.js";
+import { MAP_WIDTH as W, MAP_HEIGHT as H, INSETS, ALASKA, lower48 } from "./projections.js";
 import { fillFeature } from "./raster.js";
 import { stateFeatures, neighbourFeatures } from "./geodata.js";
 import { lakeFeatures } from "./lakes.js";
+import { bridgeFeatures } from "./bridges.js";
 import { C } from "./palette.js";
 
 export const NONE = 255;
@@ -64,7 +65,45 @@ function labelRaster(statenoByName) {
       if (ownView) paint(labels, f, projection, stateno, clip, keep);
     });
   }
+  for (const f of bridgeFeatures()) {
+    const stateno = statenoByName.get(f.properties.state);
+    const takes = new Set(f.properties.takes.map((name) => statenoByName.get(name)));
+    const open = (x, y) => labels[y * W + x] === NONE || takes.has(labels[y * W + x]);
+    paint(labels, f, lower48(), stateno, null, (x, y) => outsideInsets(x, y) && open(x, y));
+  }
   return labels;
+}
+
+// The panhandle of Alaska: the mainland strip between the sea and Canada is a pixel or two wide at the
+// inset's scale, so its outline would cut it off from the rest of the state. The panhandle (east of
+// the 141st meridian) is widened by one pixel, in all eight directions, into the neighbouring land,
+// which makes the strip one green region with the mainland while the coast and islands keep their
+// shape.
+const PANHANDLE_WEST = -141;
+
+function widenPanhandle(labels, pixels) {
+  const inset = INSETS.find((i) => i.state === ALASKA);
+  const projection = inset.make();
+  const [x0, y0, x1, y1] = insetInterior(inset.box);
+  const grow = [];
+  for (let y = y0; y < y1; y++) {
+    for (let x = x0; x < x1; x++) {
+      const i = y * W + x;
+      if (labels[i] !== NONE || pixels[i] !== C.yellow) continue;
+      const [lon] = projection.invert([x + 0.5, y + 0.5]);
+      if (lon <= PANHANDLE_WEST) continue;
+      let near = false;
+      for (let dy = -1; dy <= 1 && !near; dy++) {
+        for (let dx = -1; dx <= 1 && !near; dx++) {
+          const nx = x + dx;
+          const ny = y + dy;
+          near = nx >= x0 && ny >= y0 && nx < x1 && ny < y1 && labels[ny * W + nx] === ALASKA;
+        }
+      }
+      if (near) grow.push(i);
+    }
+  }
+  for (const i of grow) labels[i] = ALASKA;
 }
 
 export function outlineMask(labels, width = W, height = H) {
@@ -153,8 +192,9 @@ function fillInlandSpecks(pixels, labels) {
 export function buildMap(states) {
   const statenoByName = new Map(states.map((s) => [s.state, s.stateno]));
   const labels = labelRaster(statenoByName);
-  const black = dropBareIslands(labels);
   const pixels = backgroundRaster();
+  widenPanhandle(labels, pixels);
+  const black = dropBareIslands(labels);
   drawInsetFrames(pixels);
   for (let i = 0; i < W * H; i++) {
     if (labels[i] !== NONE) pixels[i] = black[i] ? C.black : C.green;

@@ -25,14 +25,18 @@ export function lower48() {
     .translate([325.5, 191.5]);
 }
 
+// The map window's second Hawaii seed (61, 277) lies on the Big Island, a few pixels in from its west
+// coast, so that the chain reaches as far west as Kauai at the largest scale that keeps Kauai on the
+// map: large enough for every island from Kauai to the Big Island to keep a green interior.
 export function hawaii() {
-  const p = geoConicEqualArea().parallels([8, 18]).rotate([157, 0]).scale(680);
-  return anchored(p, [-155.5, 19.6], [61, 277]);
+  const p = geoConicEqualArea().parallels([8, 18]).rotate([157, 0]).scale(930);
+  return anchored(p, [-155.82, 19.8], [61, 277]);
 }
 
+// Alaska fills most of its inset; its panhandle is widened on the map (see map.js).
 export function alaska() {
-  const p = geoConicEqualArea().parallels([55, 65]).rotate([154, 0]).scale(238);
-  return anchored(p, [-150, 64], [70, 340]);
+  const p = geoConicEqualArea().parallels([55, 65]).rotate([154, 0]).scale(340);
+  return anchored(p, [-150, 64], [72, 344]);
 }
 
 // The inset frames, in map pixels [x0, y0, x1, y1) : everything inside a frame is drawn with the

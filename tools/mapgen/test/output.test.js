@@ -41,12 +41,21 @@ test("two runs write the same bytes, equal to the committed files", () => {
   }
 });
 
-test("the README lists exactly the moved markers", async () => {
-  const { generate } = await import("../src/main.js");
-  const { placed } = generate();
-  const moved = placed.filter((c) => c.x !== c.px || c.y !== c.py).map((c) => `${c.city}, ${c.state}`);
+test("the README lists exactly the moved markers and the cities left out", async () => {
+  const { generate, movedReport, droppedReport } = await import("../src/main.js");
+  const { placed, dropped } = generate();
   const readme = fs.readFileSync(path.join(TOOL, "README.md"), "utf8");
-  const block = readme.split("<!-- moved-markers -->")[1].split("<!-- /moved-markers -->")[0];
-  const listed = block.split("\n").filter((l) => l.startsWith("- ")).map((l) => l.slice(2).split(":")[0]);
-  assert.deepEqual(listed, moved);
+  const list = (name) =>
+    readme
+      .split(`<!-- ${name} -->`)[1]
+      .split(`<!-- /${name} -->`)[0]
+      .split("\n")
+      .filter((l) => l.startsWith("- "))
+      .map((l) => l.slice(2));
+  assert.deepEqual(list("moved-markers"), movedReport(placed));
+  assert.deepEqual(list("left-out"), droppedReport(dropped));
+  // Every city of the sources is shipped or listed as left out.
+  const { readStates, readCities } = await import("../src/gazetteer.js");
+  const { cities } = readCities(path.join(TOOL, "gazetteer"), readStates(path.join(TOOL, "gazetteer")).states);
+  assert.equal(placed.length + dropped.length, cities.length);
 });

@@ -1,0 +1,59 @@
+// What the editing dialogs share: the place rule, the font and the limits of their fields, the copy of
+// a field between a dialog and a record, the refusal box and the repaints of the map.
+#pragma once
+
+#include "shell/Platform.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orbedit {
+
+// Characters stored of a city's and of a state's name.
+constexpr std::size_t CITYNAMESTORED = 19;
+constexpr std::size_t STATENAMESTORED = 20;
+
+// A dialog about a place in the left part of the 640-pixel map moves to the right of the screen, its
+// frame at (320, 24), sized from the template's size in the system font's dialog units, with room for
+// the frame.
+constexpr int LEFTPARTEND = 300;
+constexpr int MOVEDX = 320;
+constexpr int MOVEDY = 24;
+void placeRight(HWND dlg, int markerX, int widthUnits, int heightUnits);
+
+// The small fixed font on every control of the dialog from `first` to `last` that exists.
+void giveFont(HWND dlg, int first, int last);
+// An edit takes no more characters than its record field keeps.
+void limitText(HWND dlg, int id, std::size_t chars);
+
+// A field of a dialog or a record: where it lies in the record, its width there, the characters the
+// editors store in it (always fewer than its width), and its control's id offset in the dialog.
+struct Field {
+    int id;
+    std::size_t offset;
+    std::size_t width;
+    std::size_t stored;
+};
+
+// Copies the control's text into the record field: at most `stored` characters and the width less
+// one, then zeros up to `stored` + 1 bytes; the bytes beyond are left as they were.
+void readText(HWND dlg, int id, char* field, std::size_t width, std::size_t stored);
+// Copies a terminated text into a record field in the same way.
+void putText(char* field, std::size_t width, std::size_t stored, const char* text);
+// Shows a record field in a control: its text up to its terminator, within the field.
+void showText(HWND dlg, int id, const char* field, std::size_t width);
+
+// A refusal of the user's input: a box owned by the dialog, which stays open with what was typed.
+void refuse(HWND dlg, const char* text);
+
+// Names typed by the user are compared without regard to letter case (Windows-1252 letters).
+bool sameIgnoringCase(const char* a, const char* b, std::size_t width);
+
+// A marker colour index as the chooser and the paint can use it: outside 0..5 it is Red.
+std::int16_t validColour(std::int16_t colour);
+
+// Repaints, without erasing and at once, the whole map or the 6 x 6 marker square at (x, y).
+void repaintMap(HWND wnd);
+void repaintMarker(HWND wnd, std::int16_t x, std::int16_t y);
+
+} // namespace orbedit

@@ -1,3 +1,0 @@
-#include "quiz/OrbQuiz.h"
-
-std::int16_t TMODE = 0;
