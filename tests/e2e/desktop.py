@@ -39,9 +39,8 @@ class Desktop:
     def __init__(self, tmp, width=1024, height=768):
         self.tmp = tmp
         self.procs = []
-        runtime = os.path.join(tmp, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
+        if not os.environ.get("XDG_RUNTIME_DIR"):
+            raise Failure("no XDG_RUNTIME_DIR of the desktop's own: run through run.sh")
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],

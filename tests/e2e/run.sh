@@ -13,4 +13,12 @@ python=/usr/bin/python3
   { echo "skipped: python3-gi or gir1.2-atspi-2.0 is not installed"; exit 77; }
 script=$1
 shift
-exec dbus-run-session -- "$python" "$here/$script" "$@"
+# A runtime directory of its own, given to the session bus and so to the accessibility bus it starts:
+# the accessibility bus's socket lies there, and another desktop's (a parallel test's, another user
+# session's) must not be taken for it.
+XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orbis-e2e-runtime.XXXXXX")
+export XDG_RUNTIME_DIR
+dbus-run-session -- "$python" "$here/$script" "$@"
+code=$?
+rm -rf "$XDG_RUNTIME_DIR"
+exit $code
