@@ -284,18 +284,28 @@ class Program:
         self.log.close()
 
 
+def _role_is(acc, role_name):
+    return role_name is None or role(acc) in ((role_name,) if isinstance(role_name, str) else role_name)
+
+
 def find(acc, role_name=None, title=None, limit=5):
-    """The first descendant of acc with this role and/or name, waiting for it to appear."""
+    """The first descendant of acc with this role (or one of these roles) and/or name, waiting for it
+    to appear."""
     def probe():
         for d in descendants(_fresh(acc)):
-            if (role_name is None or role(d) == role_name) and (title is None or name(d) == title):
+            if _role_is(d, role_name) and (title is None or name(d) == title):
                 return d
         return None
     return wait_until(f"{role_name or 'a control'} {title!r} in {name(acc)!r}", limit, probe)
 
 
 def find_all(acc, role_name):
-    return [d for d in descendants(_fresh(acc)) if role(d) == role_name]
+    return [d for d in descendants(_fresh(acc)) if _role_is(d, role_name)]
+
+
+# Radio buttons that the dialog procedure checks itself are shown to the accessibility bus as check boxes
+# by some versions of the window system, as radio buttons by others.
+RADIO = ("radio button", "check box")
 
 
 def press(acc):
@@ -304,17 +314,32 @@ def press(acc):
     click(*where)
 
 
+def visible_x_windows():
+    return set(run(["xdotool", "search", "--onlyvisible", "--class", "."], check=False).split())
+
+
 def menu(window, *path):
-    """Chooses a menu command by clicking the menu bar item and then each item of the path."""
+    """Chooses a menu command by clicking the menu bar item and then each item of the path. The pop-up
+    is a window of its own: the click on an item waits until that window is on the screen (and the
+    command until it has gone), and a click on the bar that opened nothing is made again."""
     bar = find(window, "menu bar")
     item = find(bar, "menu item", path[0])
-    press(item)
-    for step in path[1:]:
-        entry = wait_until(f"the menu item {step!r}", 5,
-                           lambda: next((d for d in descendants(_fresh(item)) if role(d) == "menu item"
-                                         and name(d) == step and showing(d) and centre(d)), None))
-        press(entry)
-        item = entry
+    for _ in range(3):
+        before = visible_x_windows()
+        press(item)
+        try:
+            popups = wait_until(f"the {path[0]!r} menu on the screen", 3, lambda: visible_x_windows() - before)
+        except Failure:
+            continue
+        entry = item
+        for step in path[1:]:
+            entry = wait_until(f"the menu item {step!r}", 5,
+                               lambda: next((d for d in descendants(_fresh(entry)) if role(d) == "menu item"
+                                             and name(d) == step and showing(d) and centre(d)), None))
+            press(entry)
+        wait_until(f"the {path[0]!r} menu to close", 5, lambda: not (visible_x_windows() & popups))
+        return
+    raise Failure(f"the menu {path[0]!r} does not open")
 
 
 def menu_item(window, *path):

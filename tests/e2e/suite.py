@@ -16,8 +16,8 @@ import tempfile
 import time
 import traceback
 
-from desktop import (Desktop, Failure, Program, Shot, checked, click, client_geometry, descendants,
-                     find, find_all, key, menu, menu_item, name, press, role, text_of, type_text,
+from desktop import (RADIO, Desktop, Failure, Program, Shot, checked, click, client_geometry, descendants,
+                     find, find_all, key, menu, menu_item, name, pointer, press, role, text_of, type_text,
                      wait_until, x_window)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -73,8 +73,10 @@ class Run:
             shutil.copy(os.path.join(fixture_db, f), self.data)
         self.program = None
         self.starts = 0
-        # The cities on file as the flows change them (an add, a delete).
+        # The cities on file as the flows change them (an add, a delete), and the default marker colour.
         self.city_count = len(CITIES)
+        self.default_colour = "Red"
+        self.new_city = None
 
     def env(self):
         env = dict(os.environ)
@@ -247,6 +249,337 @@ def flow_state_info(run):
     wait_until("State Info unchecked", 5, lambda: not checked(menu_item(run.main, "Settings", "State Info")))
 
 
+# ---- the quiz ----------------------------------------------------------------------------------
+
+def map_pixels(run):
+    x, y = run.screen_point(0, 0)
+    return Shot().region(x, y, MAP_W, MAP_H)
+
+
+def set_up_quiz(run, kind, count):
+    menu(run.main, "Options", "Take a Quiz...")
+    setup = run.program.window("Type of Quiz")
+    box = find(setup, "text")
+    check(text_of(box) == "20", f"the set-up offers {text_of(box)!r} questions, not 20")
+    press(find(setup, RADIO, kind))
+    wait_until(f"{kind} checked", 5, lambda: checked(find(setup, RADIO, kind)))
+    press(box)
+    key("ctrl+a")
+    type_text(str(count))
+    press(find(setup, "push button", "Okay"))
+    run.program.gone("Type of Quiz")
+
+
+def answer(run, window_title, text):
+    """Types an answer into the question window and gives back the result box's title and text."""
+    question = run.program.window(window_title)
+    press(find(question, "text"))
+    type_text(text)
+    key("Return")
+    box = wait_until("the result box", 10, lambda: next(
+        (w for w in run.program.windows() if name(w) in ("CORRECT!", "INCORRECT!")), None))
+    texts = [text_of(label) for label in find_all(box, "label") if text_of(label)]
+    return name(box), box, texts
+
+
+def next_question(run, box, yes):
+    title = name(box)
+    press(find(box, "push button", "Yes" if yes else "No"))
+    run.program.gone(title)
+
+
+def check_score(run, total, correct, score):
+    w = run.program.window("Score")
+    labels = [text_of(label) for label in find_all(w, "label")]
+    got = labels[labels.index("Final Score:") + 1:]
+    check(got[:3] == [str(total), str(correct), score], f"the Score window shows {labels}")
+    press(find(w, "push button", "Okay"))
+    run.program.gone("Score")
+
+
+def city_at_pointer(run):
+    """The city whose marker the pointer rests just past (its lower right corner), as the quiz puts it."""
+    px, py = pointer()
+    mx, my = px - run.map_origin[0] - MARKER, py - run.map_origin[1] - MARKER
+    found = [c for c in CITIES if abs(c["x"] - mx) <= 1 and abs(c["y"] - my) <= 1]
+    check(len(found) == 1, f"the pointer at {px},{py} rests beside no marker ({found})")
+    return found[0]
+
+
+def flow_quiz_city(run):
+    """Identify City, two questions: the asked marker highlighted with the pointer beside it, one right
+    answer in other letter case, one wrong, the score 50, the map as it was."""
+    before = map_pixels(run)
+    set_up_quiz(run, "Identify City", 2)
+    asked = []
+    for right in (True, False):
+        run.program.window("City Quiz")
+        c = wait_until("the pointer beside the asked marker", 5, lambda: city_at_pointer(run))
+        asked.append(c["city"])
+        marker = run.marker(Shot(), c)
+        normal = [before[(c["y"] + j) * MAP_W + c["x"] + i] for j in range(MARKER) for i in range(MARKER)]
+        check(marker != normal, f"the marker of {c['city']} is not highlighted")
+        reply = c["city"].swapcase() if right else "Nowhere"
+        title, box, texts = answer(run, "City Quiz", reply)
+        expected = ([f"{reply} is the correct answer.\n\nNext question?"] if right else
+                    [f"{reply} is incorrect.\n{c['city']} is the correct answer.\n\nNext question?"])
+        check((title, texts) == ("CORRECT!" if right else "INCORRECT!", expected), f"the result box says {title} {texts}")
+        next_question(run, box, True)
+    check(asked[0] != asked[1], f"the same city asked twice: {asked}")
+    check_score(run, 2, 1, "50")
+    wait_until("the map as it was", 5, lambda: map_pixels(run) == before)
+
+
+def flow_quiz_state(run):
+    """Identify State, one question: the state painted over around its capital, the pointer beside the
+    capital's marker, the right answer, the score 100, the map as it was."""
+    before = map_pixels(run)
+    set_up_quiz(run, "Identify State", 1)
+    run.program.window("State Quiz")
+    capital = wait_until("the pointer beside a capital", 5, lambda: city_at_pointer(run))
+    state = STATE_OF[capital["state"]]
+    check(state["capital"] == capital["city"], f"the pointer rests beside {capital['city']}, not a capital")
+    during = map_pixels(run)
+    number = int(state["stateno"])
+    painted = sum(1 for i in range(len(before)) if REGIONS[i] == number and before[i] != during[i])
+    if number != 19:
+        check(painted > 0, f"{state['state']} is not painted over")
+    title, box, texts = answer(run, "State Quiz", state["state"])
+    check(title == "CORRECT!", f"the right state {state['state']} is judged {title}: {texts}")
+    next_question(run, box, True)
+    check_score(run, 1, 1, "100")
+    wait_until("the map as it was", 5, lambda: map_pixels(run) == before)
+
+
+def flow_quiz_capital(run):
+    """State Capitols, one question: the question names the state, the capital answered, stopping with No."""
+    set_up_quiz(run, "State Capitols", 1)
+    w = run.program.window("Capital Quiz")
+    question = next(t for t in (text_of(x) for x in find_all(w, "label")) if t.startswith("Enter the capital of "))
+    state = STATE_OF[question[len("Enter the capital of "):]]
+    title, box, texts = answer(run, "Capital Quiz", state["capital"])
+    check(title == "CORRECT!", f"the capital {state['capital']} of {state['state']} is judged {title}: {texts}")
+    next_question(run, box, False)
+    check_score(run, 1, 1, "100")
+
+
+# ---- the lists ---------------------------------------------------------------------------------
+
+def choose_in_list(run, title, typed):
+    """Opens nothing itself: in the open list window, types the first letters of an item and Enter."""
+    lst = run.program.window(title)
+    items = [name(i) for i in find_all(lst, "list item")]
+    press(find(lst, "list"))
+    type_text(typed)
+    key("Return")
+    run.program.gone(title)
+    return items
+
+
+def flow_locate_city(run):
+    """Locate City: every city as "City,  State", sorted; typed letters and Enter open the city."""
+    menu(run.main, "Options", "Locate City...")
+    items = choose_in_list(run, "Locate City", "Tucs")
+    expected = sorted(f"{c['city']},  {c['state']}" for c in CITIES)
+    check(sorted(items) == expected, f"the list holds {len(items)} items, not the {len(expected)} cities")
+    check(items[0] == expected[0] and items[-1] == expected[-1], f"the list starts {items[:2]}, ends {items[-2:]}")
+    w = run.program.window("Tucson")
+    check(city("Tucson")["county"] in [text_of(x) for x in find_all(w, "label")], "Tucson's window lacks its county")
+    close_window(run, "Tucson", "Return")
+
+
+def state_title(state):
+    return f'{state["state"]} - "{state["nickname"]}"'
+
+
+def flow_locate_state(run):
+    """Locate State: the states in alphabetical order; the chosen state's window."""
+    menu(run.main, "Options", "Locate State...")
+    items = choose_in_list(run, "Locate State", "Montana")
+    check(items == sorted(s["state"] for s in STATES), f"the state list is {items[:5]}...")
+    title = state_title(STATE_OF["Montana"])
+    run.program.window(title)
+    close_window(run, title, "Return")
+
+
+# ---- editing -----------------------------------------------------------------------------------
+
+# The body colour of a marker (its pixel 2, 2), by the colours the flows use.
+MARKER_BODY = {"Yellow": (255, 255, 0)}
+
+
+def flow_button_color(run):
+    """Button Color: the chooser opens on the default colour (Red); Yellow saved becomes the default,
+    which Save Settings writes."""
+    menu(run.main, "Settings", "Button Color...")
+    w = run.program.window("City Button Color")
+    shown = [name(r) for r in find_all(w, RADIO) if checked(r)]
+    check(shown == ["Red"], f"the chooser opens on {shown}, not Red")
+    press(find(w, RADIO, "Yellow"))
+    wait_until("Yellow checked", 5, lambda: [name(r) for r in find_all(w, RADIO) if checked(r)] == ["Yellow"])
+    press(find(w, "push button", "Save"))
+    run.program.gone("City Button Color")
+    run.default_colour = "Yellow"
+    menu(run.main, "Settings", "Button Color...")
+    w = run.program.window("City Button Color")
+    shown = [name(r) for r in find_all(w, RADIO) if checked(r)]
+    check(shown == ["Yellow"], f"the chooser opens on {shown} after Yellow was saved")
+    press(find(w, "push button", "Cancel"))
+    run.program.gone("City Button Color")
+
+
+NOTES = "Visited in spring"
+NEW_CITY = {"city": "Orbisville", "state": "Nevada", "population": "12,345", "county": "Elko", "founded": "1999"}
+
+
+def free_spot(state_name):
+    """A map point inside the state, on its green, whose marker square meets no other marker."""
+    number = int(STATE_OF[state_name]["stateno"])
+    for y in range(0, MAP_H - MARKER):
+        for x in range(0, MAP_W - MARKER):
+            if all(REGIONS[(y + j) * MAP_W + x + i] == number for j in range(-2, MARKER + 2) for i in range(-2, MARKER + 2)) \
+                    and all(abs(c["x"] - x) > 12 or abs(c["y"] - y) > 12 for c in CITIES):
+                return x, y
+    raise Failure(f"no free spot in {state_name}")
+
+
+def fill(window, label_text, value):
+    """Types into the edit field that the label names (its accessible name)."""
+    field = find(window, "text", label_text)
+    press(field)
+    key("ctrl+a")
+    type_text(value)
+
+
+def flow_add_city(run):
+    """Add City: placement mode, a click on a free spot, the record typed and saved; the new marker is
+    drawn there in the default colour and a click on it shows the record."""
+    x, y = free_spot(NEW_CITY["state"])
+    before = map_pixels(run)
+    run.map_before_add = before
+    menu(run.main, "Edit", "Add City...")
+    click(*run.screen_point(x, y))
+    w = run.program.window("Add City")
+    fill(w, "City:", NEW_CITY["city"])
+    states = find(w, "combo box")
+    press(states)
+    type_text(NEW_CITY["state"])
+    key("Return")
+    fill(w, "Population:", NEW_CITY["population"])
+    fill(w, "County:", NEW_CITY["county"])
+    fill(w, "Founded:", NEW_CITY["founded"])
+    press(find(w, "push button", "Save"))
+    run.program.gone("Add City")
+    run.city_count += 1
+    run.new_city = dict(NEW_CITY, x=x, y=y)
+    wait_until("the new marker on the map", 5, lambda: map_pixels(run) != before)
+    body = run.marker(Shot(), run.new_city)[2 * MARKER + 2]
+    check(body == MARKER_BODY[run.default_colour], f"the new marker's body is {body}, not {run.default_colour}")
+    run.click_city(run.new_city)
+    cw = run.program.window(NEW_CITY["city"])
+    texts = [text_of(v) for v in find_all(cw, "label")]
+    for f in ("population", "county", "founded"):
+        check(NEW_CITY[f] in texts, f"the new city's window lacks its {f}: {texts}")
+    # The state button names the state chosen in the list.
+    buttons = [name(b) for b in find_all(cw, "push button")]
+    check(NEW_CITY["state"] in buttons, f"the new city's window names no {NEW_CITY['state']}: {buttons}")
+    close_window(run, NEW_CITY["city"], "Return")
+    # About counts the new city.
+    menu(run.main, "Help", "About Orbis")
+    run.check_about(run.program.window("About Orbis"))
+    close_window(run, "About Orbis", "Escape")
+
+
+def flow_update_city(run):
+    """Update City: the city chosen in the list, its population changed and saved, shown at the next click."""
+    c = run.new_city
+    menu(run.main, "Edit", "Update City...")
+    choose_in_list(run, "Locate City", c["city"][:6])
+    w = run.program.window("Update City")
+    labels = [text_of(v) for v in find_all(w, "label")]
+    check(c["city"] in labels and c["state"] in labels, f"Update City shows {labels}")
+    c["population"] = "54,321"
+    fill(w, "Population:", c["population"])
+    # The notes editor, from the dialog's User... button.
+    press(find(w, "push button", "User..."))
+    editor = run.program.window("User Info")
+    press(find(editor, "text"))
+    type_text(NOTES)
+    press(find(editor, "push button", "Save"))
+    run.program.gone("User Info")
+    press(find(w, "push button", "Save"))
+    run.program.gone("Update City")
+    run.click_city(c)
+    cw = run.program.window(c["city"])
+    texts = [text_of(v) for v in find_all(cw, "label")]
+    check(c["population"] in texts, f"the updated population is not shown: {texts}")
+    close_window(run, c["city"], "Return")
+
+
+def message_box(run, title):
+    box = run.program.window(title)
+    return box, [text_of(v) for v in find_all(box, "label") if text_of(v)]
+
+
+def flow_delete_city(run):
+    """Delete a City: a capital refused; the new city deleted after its confirmation, its marker gone."""
+    capital = STATE_OF[run.new_city["state"]]["capital"]
+    menu(run.main, "Edit", "Delete a City...")
+    choose_in_list(run, "Locate City", capital)
+    box, texts = message_box(run, "-- ERROR --")
+    check(texts == ["Cannot delete Capital City"], f"deleting {capital} says {texts}")
+    press(find(box, "push button", "OK"))
+    run.program.gone("-- ERROR --")
+
+    c = run.new_city
+    menu(run.main, "Edit", "Delete a City...")
+    choose_in_list(run, "Locate City", c["city"][:6])
+    box, texts = message_box(run, "Delete City")
+    check(texts == [f"{c['city']} will be deleted."], f"the confirmation says {texts}")
+    press(find(box, "push button", "OK"))
+    run.program.gone("Delete City")
+    run.city_count -= 1
+    wait_until("the map without the deleted marker", 5, lambda: map_pixels(run) == run.map_before_add)
+
+
+def flow_update_state(run):
+    """Update State: the state chosen in the list, its bird changed and saved, shown by Locate State."""
+    menu(run.main, "Edit", "Update State...")
+    choose_in_list(run, "Locate State", "Montana")
+    w = run.program.window("Update State")
+    labels = [text_of(v) for v in find_all(w, "label")]
+    check("Montana" in labels, f"Update State shows {labels}")
+    fill(w, "Bird:", "Orbis Lark")
+    press(find(w, "push button", "Save"))
+    run.program.gone("Update State")
+    menu(run.main, "Options", "Locate State...")
+    choose_in_list(run, "Locate State", "Montana")
+    title = state_title(STATE_OF["Montana"])
+    sw = run.program.window(title)
+    texts = [text_of(v) for v in find_all(sw, "label")]
+    check("Orbis Lark" in texts, f"the state window shows {texts}")
+    close_window(run, title, "Return")
+
+
+def flow_notes(run):
+    """With User Info on, a city's window opens its notes window by itself, which shows the notes that
+    Update City saved."""
+    check(checked(menu_item(run.main, "Settings", "User Info")), "the previous flow left User Info off")
+    c = run.new_city
+    run.click_city(c)
+    def notes_window():
+        for w in run.program.windows():
+            if name(w) == c["city"] and any(name(b) == "Okay" for b in find_all(w, "push button")):
+                return w
+        return None
+    notes = wait_until("the notes window", 10, notes_window)
+    shown = [text_of(v) for v in descendants(notes) if role(v) in ("text", "label")]
+    check(any(NOTES in t.replace("\r\n", "\n") for t in shown), f"the notes window shows {shown}")
+    press(find(notes, "push button", "Okay"))
+    wait_until("the notes window to close", 5, lambda: notes_window() is None)
+    close_window(run, c["city"], "Return")
+
+
 def flow_user_info(run):
     """Settings, User Info: the check mark follows the preference both ways."""
     check(not checked(menu_item(run.main, "Settings", "User Info")), "User Info is checked at the first start")
@@ -272,12 +605,18 @@ def flow_save_settings(run):
     path = wait_until("orbis.ini", 5, lambda: os.path.exists(settings_file(run)) and settings_file(run))
     with open(path, encoding="latin1") as f:
         lines = [line.strip() for line in f if line.strip()]
-    check(lines == ["[Orbis]", "DEFAULT BUTTON=Red", "USER INFO=Yes", "STATE INFO=No"],
+    check(lines == ["[Orbis]", f"DEFAULT BUTTON={run.default_colour}", "USER INFO=Yes", "STATE INFO=No"],
           f"orbis.ini holds {lines}")
     exit_program(run)
     run.start()
     check(checked(menu_item(run.main, "Settings", "User Info")), "User Info is not checked after a new start")
     check(not checked(menu_item(run.main, "Settings", "State Info")), "State Info is checked after a new start")
+    menu(run.main, "Settings", "Button Color...")
+    w = run.program.window("City Button Color")
+    shown = [name(r) for r in find_all(w, RADIO) if checked(r)]
+    check(shown == [run.default_colour], f"after a new start the chooser opens on {shown}, not {run.default_colour}")
+    press(find(w, "push button", "Cancel"))
+    run.program.gone("City Button Color")
     menu(run.main, "Settings", "User Info")
     wait_until("User Info unchecked", 5, lambda: not checked(menu_item(run.main, "Settings", "User Info")))
 
@@ -299,7 +638,9 @@ def flow_exit(run):
     check(run.cities_on_file() == run.city_count, f"the database holds {run.cities_on_file()} cities, "
           f"not {run.city_count}")
 
-FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_user_info,
+FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,
+         flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state, flow_button_color,
+         flow_add_city, flow_update_city, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
          flow_save_settings, flow_exit]
 
 
