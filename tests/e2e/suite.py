@@ -405,7 +405,7 @@ def flow_locate_state(run):
 # ---- editing -----------------------------------------------------------------------------------
 
 # The body colour of a marker (its pixel 2, 2), by the colours the flows use.
-MARKER_BODY = {"Yellow": (255, 255, 0)}
+MARKER_BODY = {"Red": (128, 0, 0), "Yellow": (255, 255, 0)}
 
 
 def flow_button_color(run):
