@@ -6,6 +6,8 @@
 #include "platform/gui/Resources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -84,6 +86,7 @@ void addItems(QWidget* menu, const std::vector<MenuItemTemplate>& items) {
             auto* action = new QAction(fromCp1252(item.text), menu);
             action->setProperty(kCommandProperty, item.command);
             action->setProperty(kCheckedProperty, false);
+            action->setCheckable(item.toggle);
             QObject::connect(action, &QAction::triggered, action, [action] { commandChosen(action); });
             menu->addAction(action);
             break;
@@ -158,6 +161,32 @@ QAction* findMenuCommand(HWND wnd, int command) {
     return itemAt(h->menu, static_cast<UINT>(command), MF_BYCOMMAND);
 }
 
+void toggleMenuKeyboard(Host& h) {
+    if (!h.menuBar || !h.frame || !h.menuBar->isVisible()) {
+        return;
+    }
+    // The menu bar's own keyboard mode, as a lone Alt enters and leaves it: the Alt press it watches
+    // for on its window, then the release anywhere.
+    QKeyEvent altPress(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(h.frame, &altPress);
+    QKeyEvent altRelease(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(h.frame, &altRelease);
+}
+
+bool menuKey(Host& h, QWidget*, QEvent* event) {
+    if (!h.menuBar || event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    if (!key->isAutoRepeat()) {
+        toggleMenuKeyboard(h);
+    }
+    return true;
+}
+
 } // namespace platform::gui
 
 using namespace platform::gui;
@@ -204,7 +233,8 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     bool before = a->property(kCheckedProperty).toBool();
     bool check = (flags & MF_CHECKED) != 0;
     a->setProperty(kCheckedProperty, check);
-    a->setCheckable(check);
+    // An item that has been checked stays checkable, so that it reads as a toggle, checked or not.
+    a->setCheckable(check || a->isCheckable());
     a->setChecked(check);
     return before ? MF_CHECKED : MF_UNCHECKED;
 }
