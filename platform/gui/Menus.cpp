@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <map>
 
@@ -134,6 +136,34 @@ void forget(QWidget* menu) {
     }
 }
 
+// The application's style for menu bars, except that the title the keyboard is on shows highlighted
+// while the bar has the keyboard and no menu is open (the style draws only the title of an open menu
+// so), as F10 and Alt promise.
+class MenuBarStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) && widget != nullptr &&
+            widget->hasFocus()) {
+            QStyleOptionMenuItem highlighted = *item;
+            highlighted.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &highlighted, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QStyle* menuBarStyle() {
+    static QPointer<MenuBarStyle> style;
+    if (style.isNull()) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style.data();
+}
+
 } // namespace
 
 void attachMenu(Host& h, HMENU menu) {
@@ -166,8 +196,8 @@ void toggleMenuKeyboard(Host& h) {
         return;
     }
     // The menu bar's own keyboard mode, as a lone Alt enters and leaves it: the Alt press it watches
-    // for on its window, then the release anywhere.
-    QKeyEvent altPress(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    // for on its window, then the release.
+    QKeyEvent altPress(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(h.frame, &altPress);
     QKeyEvent altRelease(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(h.frame, &altRelease);
@@ -198,6 +228,7 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     }
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
+    bar->setStyle(menuBarStyle());
     HMENU handle = addMenu(bar);
     addItems(bar, tpl->popups);
     return handle;
