@@ -56,7 +56,7 @@ bool menuOpen() { return QApplication::activePopupWidget() != nullptr; }
 // The map window active, as after a click on it.
 void activateMap() {
     mapFrame()->activateWindow();
-    QTest::qWaitForWindowActive(mapFrame());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(mapFrame()));
 }
 
 } // namespace
