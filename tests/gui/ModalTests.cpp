@@ -128,15 +128,26 @@ TEST_F(Modal, AMinimiseOfTheDialogOrItsOwnerIsUndoneWhileTheDialogIsUp) {
 }
 
 TEST_F(Modal, TheFocusedButtonShowsItsFocusMarkWhenTheDialogOpens) {
-    runPlain([](Dialog& d) {
-        d.focus(922);
+    // Dialog "nested" has one control, the button "&Close", which has the focus when it opens.
+    QImage atOpen, withoutFocus;
+    bool focused = false;
+    automation::onDialog({-1, "nested", {}}, [&](Dialog& d) {
         d.settle();
-        QWidget* okay = d.widget(922);
-        ASSERT_TRUE(okay->hasFocus());
-        const QImage focused = okay->grab().toImage();
-        d.widget(921)->setFocus();
+        QWidget* close = d.widget(931);
+        focused = close->hasFocus();
+        atOpen = close->grab().toImage();
+        close->clearFocus();
         d.settle();
-        EXPECT_NE(okay->grab().toImage(), focused); // the mark went with the focus
-        d.click(922);
+        withoutFocus = close->grab().toImage();
+        d.click(931);
     });
+    DialogBox(0, "nested", main, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_COMMAND && w == 931) {
+            EndDialog(d, 31);
+        }
+        return m == WM_INITDIALOG || m == WM_COMMAND;
+    });
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(atOpen.isNull());
+    EXPECT_NE(atOpen, withoutFocus); // the focus mark shows from the start
 }
