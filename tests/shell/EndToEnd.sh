@@ -154,6 +154,20 @@ about_by_keys F10 || fail "F10, Left, Down, A did not open About"
 about_by_keys F10 Escape F10 || fail "F10 after F10 and Escape did not reach the menu bar"
 about_by_keys alt || fail "Alt, Left, Down, A did not open About"
 
+# The quiz's set-up dialog has a system menu, its one way out besides its buttons: its frame keeps the
+# close function and the window menu, and the window manager's close ends it.
+xdotool key --delay 150 F10 Down Return
+wait_until 10 sh -c "xdotool search --onlyvisible --name '^Type of Quiz\$' >/dev/null 2>&1" || fail "no window Type of Quiz"
+quiz=$(find_window "Type of Quiz")
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$quiz")"
+(( (functions & (2 | 4 | 8 | 16 | 32)) == (4 | 32) )) || fail "the quiz set-up's frame functions are $(motif_hints "$quiz")"
+(( (decorations & (16 | 32 | 64)) == 16 )) || fail "the quiz set-up's boxes are $(motif_hints "$quiz")"
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $quiz ]" || fail "the quiz set-up is not active"
+xdotool key alt+F4
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Type of Quiz\$' >/dev/null 2>&1" ||
+  fail "the window manager's close did not end the quiz set-up"
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the map window is not active after the quiz set-up"
+
 # A city on the left of the map opens its window with the frame at (350, 24) of the screen. The map's
 # client area is the bottom 400 rows of the window, under the menu bar.
 if command -v sqlite3 >/dev/null; then
