@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Prints what the accessibility bus says of a running program, one line per object of interest:
-each top-level window, each canvas, each label that names another as its label, and each menu item,
-as role|name|states|label. Usage: AccessibleRoles.py PROGRAM-NAME [SECONDS]. Exits 2 when the
-program does not appear on the bus in time."""
+"""Prints what the accessibility bus says of the running copies of a program, one line per object of
+interest: each top-level window, each canvas, each label that names another as its label, and each
+menu item, as role|name|states|label. Usage: AccessibleRoles.py PROGRAM-NAME [SECONDS]. Exits 2
+when the program does not appear on the bus in time."""
 import sys
 import time
 
@@ -12,16 +12,16 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 
-def find_application(name, seconds):
+def find_applications(name, seconds):
     end = time.time() + seconds
     while time.time() < end:
         desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name:
-                return app
+        apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+        apps = [app for app in apps if app is not None and app.get_name() == name]
+        if apps:
+            return apps
         time.sleep(0.2)
-    return None
+    return []
 
 
 def label_of(node):
@@ -48,12 +48,13 @@ def walk(node, depth, out):
 
 
 def main():
-    app = find_application(sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 15)
-    if app is None:
+    apps = find_applications(sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 15)
+    if not apps:
         print("no application %s on the bus" % sys.argv[1])
         return 2
     out = []
-    walk(app, 0, out)
+    for app in apps:
+        walk(app, 0, out)
     print("\n".join(out))
     return 0
 

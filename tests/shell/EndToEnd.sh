@@ -4,7 +4,8 @@
 # "About Orbis" appear, each asking the window manager for exactly its boxes; a minimise of About
 # leaves both windows on the screen, and a click beside it gives it the keyboard back; the roles that
 # the accessibility bus reports are a frame, a dialog and a named map; F10 and a lone Alt reach the
-# menu bar; with About closed, closing the map window through the window manager (its Close key,
+# menu bar; the quiz set-up keeps its close box; a second copy's message box is an alert with a close
+# box only; with About closed, closing the map window through the window manager (its Close key,
 # Alt+F4) ends the program and its database server.
 #
 # Usage: EndToEnd.sh ROOT BUILD. Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
@@ -167,6 +168,25 @@ xdotool key alt+F4
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Type of Quiz\$' >/dev/null 2>&1" ||
   fail "the window manager's close did not end the quiz set-up"
 wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the map window is not active after the quiz set-up"
+
+# A second copy says so in a message box, an alert on the bus whose frame has a close box (Escape and
+# the close answer OK), no minimise or maximise box; its OK ends that copy.
+ORBIS_BUILD_DIR=$build "$root/scripts/start-orbis" >"$tmp/second.log" 2>&1 &
+second=$!
+pids+=($second)
+wait_until 20 sh -c "xdotool search --onlyvisible --name '^--ERROR--\$' >/dev/null 2>&1" || fail "no box from the second copy"
+box=$(find_window "--ERROR--")
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$box")"
+(( (flags & 3) == 3 && (functions & (2 | 4 | 8 | 16 | 32)) == (4 | 32) )) || fail "the box's frame functions are $(motif_hints "$box")"
+(( (decorations & (16 | 32 | 64)) == 16 )) || fail "the box's boxes are $(motif_hints "$box")"
+if [ "$a11y" = 1 ]; then
+  # The second copy joins the bus while its box opens: asked again until it is there.
+  wait_until 15 sh -c "/usr/bin/python3 '$root/tests/shell/AccessibleRoles.py' orbis 5 2>&1 | grep -q '^alert|--ERROR--|'" ||
+    fail "the box is no alert on the bus: $(/usr/bin/python3 "$root/tests/shell/AccessibleRoles.py" orbis 5 2>&1 | grep -v 'menu item')"
+fi
+xdotool windowactivate --sync "$box" key Return
+wait_until 20 sh -c "! kill -0 $second 2>/dev/null" || fail "the second copy did not end after its box"
+wait "$second" || fail "the second copy ended with $?"
 
 # A city on the left of the map opens its window with the frame at (350, 24) of the screen. The map's
 # client area is the bottom 400 rows of the window, under the menu bar.
