@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kClientNameProperty = "orbisClientName";
 
 class ClientAccessible : public QAccessibleWidget {
-public:
+  public:
     explicit ClientAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Canvas) {}
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {

@@ -1,9 +1,9 @@
 #include "platform/gui/FrameHints.h"
 
 #include <QGuiApplication>
-#include <qguiapplication_platform.h>
 #include <QVariant>
 #include <QWidget>
+#include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -101,8 +101,8 @@ void applyFrameBoxes(QWidget* window) {
     }
     MotifHints h = motifHintsOf(unpacked(kept.toUInt()));
     const std::array<std::uint32_t, 5> words = {h.flags, h.functions, h.decorations, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), hintsAtom,
-                        hintsAtom, 32, static_cast<std::uint32_t>(words.size()), words.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        hintsAtom, hintsAtom, 32, static_cast<std::uint32_t>(words.size()), words.data());
     xcb_flush(connection);
 }
 

@@ -11,7 +11,7 @@ struct FrameBoxes {
     bool systemMenu = false; // the close box and the window menu
     bool minimize = false;
     bool maximize = false;
-    bool sizable = false;    // a sizing border
+    bool sizable = false; // a sizing border
 };
 
 // Keeps the boxes with the window; they are written to its native window each time it is shown.

@@ -44,11 +44,14 @@ void modalClosed(QWidget* window) {
     std::erase_if(stack(), [window](const QPointer<QWidget>& w) { return w.isNull() || w.data() == window; });
 }
 
-bool anyModalUp() { return innermost() != nullptr; }
+bool anyModalUp() {
+    return innermost() != nullptr;
+}
 
 bool isModalWindow(const QWidget* window) {
     dropGone();
-    return std::any_of(stack().begin(), stack().end(), [window](const QPointer<QWidget>& w) { return w.data() == window; });
+    return std::any_of(stack().begin(), stack().end(),
+                       [window](const QPointer<QWidget>& w) { return w.data() == window; });
 }
 
 void activateInnermostModal() {

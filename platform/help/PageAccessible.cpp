@@ -33,7 +33,7 @@ QChar readable(QChar c) {
 }
 
 class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
+  public:
     explicit PageAccessible(QTextBrowser* page) : QAccessibleWidget(page, QAccessible::Document) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -54,7 +54,8 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return page()->documentTitle().isEmpty() ? page()->window()->windowTitle() : page()->documentTitle();
+            return page()->documentTitle().isEmpty() ? page()->window()->windowTitle()
+                                                     : page()->documentTitle();
         case QAccessible::Value:
             return text(0, characterCount());
         default:
@@ -125,7 +126,7 @@ public:
         return QString();
     }
 
-private:
+  private:
     QTextBrowser* page() const { return static_cast<QTextBrowser*>(widget()); }
 };
 

@@ -18,7 +18,7 @@ using automation::Dialog;
 namespace {
 
 class Modal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         seen().clear();
         setReaction(nullptr);

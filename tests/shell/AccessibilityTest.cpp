@@ -18,9 +18,13 @@ using namespace orbistest;
 
 namespace {
 
-QAccessibleInterface* accessibleOf(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+QAccessibleInterface* accessibleOf(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
 
-std::string nameOf(QAccessibleInterface* a) { return a ? a->text(QAccessible::Name).toStdString() : "(none)"; }
+std::string nameOf(QAccessibleInterface* a) {
+    return a ? a->text(QAccessible::Name).toStdString() : "(none)";
+}
 
 // The label that a control names as its label, "" when none.
 std::string labelOf(QWidget* control) {

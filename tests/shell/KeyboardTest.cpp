@@ -51,7 +51,9 @@ QImage firstTitle() {
     return bar->grab(bar->actionGeometry(bar->actions().front())).toImage();
 }
 
-bool menuOpen() { return QApplication::activePopupWidget() != nullptr; }
+bool menuOpen() {
+    return QApplication::activePopupWidget() != nullptr;
+}
 
 // The map window active, as after a click on it.
 void activateMap() {
