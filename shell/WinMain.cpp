@@ -90,6 +90,7 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR /*cmdLine*/, int showC
     registerMainClass();
     const HWND wnd = CreateWindow("Orbis", "Orbis", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 1, 1, 639, 440,
                                   0, 0, HINST, nullptr);
+    SetClientAccessibleName(wnd, "Map of the United States");
     if (!openDatabase(wnd) || PRELOADCOORDS() == 0 || LOADSTATENAMES() == 0) {
         RELEASEGRAPHICS();
         return 0;

@@ -4,6 +4,8 @@
 // is not the innermost, that loop returns as soon as control comes back to it.
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FontWarmUp.h"
+#include "platform/gui/FrameHints.h"
+#include "platform/gui/ModalStack.h"
 
 #include "platform/gui/Automation.h"
 #include "platform/gui/Controls.h"
@@ -147,17 +149,26 @@ void createControls(HWND dialog, const DialogState& state, HINSTANCE instance) {
 }
 
 // A label followed by a control that takes input names that control, for screen readers (and for a
-// mnemonic in the label, as the dialog manager gives one).
+// mnemonic in the label, as the dialog manager gives one). A caption label (one without an id)
+// followed by a value (a static text with an id) is that value's label.
 void labelControls(HWND dialog) {
     QLabel* label = nullptr;
+    bool labelHasId = false;
     for (HWND control : controlsInOrder(dialog)) {
         Host* c = host(control);
         if (c == nullptr || !c->control || !c->widget) {
             continue;
         }
         ControlKind kind = c->control->kind;
+        bool hasId = c->control->id != 0xFFFF && c->control->id != -1;
         if (kind == ControlKind::Label) {
+            if (label != nullptr && !labelHasId && hasId && label->buddy() == nullptr) {
+                label->setBuddy(c->widget);
+                label = nullptr;
+                continue;
+            }
             label = qobject_cast<QLabel*>(c->widget.data());
+            labelHasId = hasId;
             continue;
         }
         if (label != nullptr && (kind == ControlKind::Edit || kind == ControlKind::MultiEdit ||
@@ -210,6 +221,7 @@ void createDialogHost(Host& h, const WindowInfo& info) {
     h.frame = window;
     h.client = window;
     window->setWindowTitle(fromCp1252(info.title));
+    setFrameBoxes(window, FrameBoxes{(info.style & WS_SYSMENU) != 0});
     window->setFont(h.dialog->font);
     window->move(info.x, info.y);
     window->setFixedSize(std::max(info.width, 1), std::max(info.height, 1));
@@ -335,6 +347,8 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
             if (setFocus && focus != 0) {
                 SetFocus(focus);
             }
+            showFocusMark(h->frame);
+            modalOpened(h->frame);
         }
         platform::automation::detail::dialogOpened(dialog);
     }
@@ -344,6 +358,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     });
     int result = -1;
     if (Host* d = host(dialog)) {
+        modalClosed(d->frame);
         result = d->dialog->ended ? d->dialog->result : -1;
         DestroyWindow(dialog);
     }

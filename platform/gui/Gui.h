@@ -207,6 +207,11 @@ constexpr UINT CB_FINDSTRING = WM_USER + 12;
 constexpr UINT CB_SETCURSEL = WM_USER + 14;
 constexpr LRESULT CB_ERR = -1;
 
+// ---- Accessibility ----
+// The name that screen readers give a window's client area (the program paints it, so the window
+// system cannot tell what it shows), such as "Map of the United States". Windows-1252.
+void SetClientAccessibleName(HWND wnd, LPCSTR name);
+
 namespace platform {
 
 // Puts the window services behind the core's hooks (the loop, window creation, the message box).

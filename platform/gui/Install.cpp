@@ -1,4 +1,5 @@
 // Puts the window services behind the core's hooks.
+#include "platform/gui/Accessibility.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Host.h"
 #include "platform/gui/Loop.h"
@@ -11,6 +12,7 @@ void platform::installWindowSystem() {
     }
     installed = true;
     gui::installLoop();
+    gui::installAccessibility();
     WindowHooks hooks;
     hooks.created = &gui::windowCreated;
     hooks.destroyed = &gui::windowDestroyed;

@@ -4,7 +4,10 @@
 #include "platform/gui/Loop.h"
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FrameHints.h"
 #include "platform/gui/Host.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/ModalStack.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -185,20 +188,53 @@ bool isInputEvent(QEvent::Type type) {
     }
 }
 
+// What happens to a window of the program beyond input: its frame boxes reach the window manager
+// each time it is shown; the activation of a window that a modal dialog blocks goes on to the
+// dialog; a minimise while a modal dialog is up is undone.
+bool windowEvent(QWidget* widget, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        applyFrameBoxes(widget);
+        return false;
+    case QEvent::WindowActivate:
+        if (Host* h = hostOfWidget(widget); h != nullptr && h->blocked() && anyModalUp()) {
+            QTimer::singleShot(0, widget, &activateInnermostModal);
+        }
+        return false;
+    case QEvent::WindowStateChange:
+        if (widget->isMinimized() && anyModalUp()) {
+            QTimer::singleShot(0, widget, &restoreMinimised);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 // Sees every event of the program first: input to a window whose modal dialog or box is up goes
-// nowhere (its menu bar included), and keys in a dialog follow the dialog keyboard rules.
+// nowhere (its menu bar included) but a click there activates the dialog; F10 and a lone Alt put a
+// window's keyboard in its menu bar; keys in a dialog follow the dialog keyboard rules.
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType() || !isInputEvent(event->type())) {
+        if (!watched->isWidgetType()) {
             return false;
         }
         auto* widget = static_cast<QWidget*>(watched);
+        if (!isInputEvent(event->type())) {
+            return widget->isWindow() && windowEvent(widget, event);
+        }
         Host* h = hostOfWidget(widget->window());
         if (h == nullptr) {
             return false;
         }
         if (h->blocked()) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                activateInnermostModal();
+            }
+            return true;
+        }
+        if (h->kind == HostKind::TopLevel && menuKey(*h, widget, event)) {
             return true;
         }
         if (event->type() == QEvent::KeyPress && h->kind == HostKind::Dialog) {

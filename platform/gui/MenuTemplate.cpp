@@ -13,8 +13,9 @@ bool is(const Word& w, std::string_view keyword) { return !w.quoted && w.text ==
 
 std::optional<std::string> parseItem(const Line& line, MenuItemTemplate& item) {
     const auto& w = line.words;
-    if (w.size() != 3 || !w[1].quoted) {
-        return at(line, "write: item \"text\" COMMAND");
+    bool toggle = w.size() == 4 && is(w[3], "toggle");
+    if ((w.size() != 3 && !toggle) || !w[1].quoted) {
+        return at(line, "write: item \"text\" COMMAND [toggle]");
     }
     auto command = parseNumber(w[2].text);
     if (!command || *command < 0 || *command > 0xFFFF) {
@@ -22,6 +23,7 @@ std::optional<std::string> parseItem(const Line& line, MenuItemTemplate& item) {
     }
     item.text = w[1].text;
     item.command = *command;
+    item.toggle = toggle;
     return std::nullopt;
 }
 
@@ -70,7 +72,7 @@ std::optional<std::string> parseMenuTemplates(std::string_view file, std::vector
             if (open.size() == 1) {
                 return at(line, "a separator belongs in a pop-up");
             }
-            open.back()->push_back({MenuItemTemplate::Kind::Separator, {}, 0, {}});
+            open.back()->push_back({MenuItemTemplate::Kind::Separator, {}, 0, {}, false});
         } else if (is(w[0], "end") && w.size() == 1) {
             open.pop_back();
             if (open.empty()) {

@@ -5,12 +5,14 @@
 //   menu 500
 //     popup "&Options"
 //       item "Take a &Quiz..." 501
+//       item "&Beep" 502 toggle
 //       separator
 //       item "E&xit" 509
 //     end
 //   end
 //
-// "&" marks the mnemonic of an item; pop-ups may nest. Positions count separators, as the menu
+// "&" marks the mnemonic of an item; "toggle" marks an item that the program checks and unchecks, which
+// is checkable from the start (checked or not, as CheckMenuItem sets it); pop-ups may nest. Positions count separators, as the menu
 // services do.
 #pragma once
 
@@ -26,6 +28,7 @@ struct MenuItemTemplate {
     std::string text; // Windows-1252
     int command = 0;
     std::vector<MenuItemTemplate> items; // a pop-up's items
+    bool toggle = false;
 };
 
 struct MenuTemplate {

@@ -6,8 +6,12 @@
 #include "platform/gui/Resources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <map>
 
@@ -84,6 +88,7 @@ void addItems(QWidget* menu, const std::vector<MenuItemTemplate>& items) {
             auto* action = new QAction(fromCp1252(item.text), menu);
             action->setProperty(kCommandProperty, item.command);
             action->setProperty(kCheckedProperty, false);
+            action->setCheckable(item.toggle);
             QObject::connect(action, &QAction::triggered, action, [action] { commandChosen(action); });
             menu->addAction(action);
             break;
@@ -131,6 +136,34 @@ void forget(QWidget* menu) {
     }
 }
 
+// The application's style for menu bars, except that the title the keyboard is on shows highlighted
+// while the bar has the keyboard and no menu is open (the style draws only the title of an open menu
+// so), as F10 and Alt promise.
+class MenuBarStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) && widget != nullptr &&
+            widget->hasFocus()) {
+            QStyleOptionMenuItem highlighted = *item;
+            highlighted.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &highlighted, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QStyle* menuBarStyle() {
+    static QPointer<MenuBarStyle> style;
+    if (style.isNull()) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style.data();
+}
+
 } // namespace
 
 void attachMenu(Host& h, HMENU menu) {
@@ -158,6 +191,32 @@ QAction* findMenuCommand(HWND wnd, int command) {
     return itemAt(h->menu, static_cast<UINT>(command), MF_BYCOMMAND);
 }
 
+void toggleMenuKeyboard(Host& h) {
+    if (!h.menuBar || !h.frame || !h.menuBar->isVisible()) {
+        return;
+    }
+    // The menu bar's own keyboard mode, as a lone Alt enters and leaves it: the Alt press it watches
+    // for on its window, then the release.
+    QKeyEvent altPress(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(h.frame, &altPress);
+    QKeyEvent altRelease(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(h.frame, &altRelease);
+}
+
+bool menuKey(Host& h, QWidget*, QEvent* event) {
+    if (!h.menuBar || event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    if (!key->isAutoRepeat()) {
+        toggleMenuKeyboard(h);
+    }
+    return true;
+}
+
 } // namespace platform::gui
 
 using namespace platform::gui;
@@ -169,6 +228,7 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     }
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
+    bar->setStyle(menuBarStyle());
     HMENU handle = addMenu(bar);
     addItems(bar, tpl->popups);
     return handle;
@@ -204,7 +264,8 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     bool before = a->property(kCheckedProperty).toBool();
     bool check = (flags & MF_CHECKED) != 0;
     a->setProperty(kCheckedProperty, check);
-    a->setCheckable(check);
+    // An item that has been checked stays checkable, so that it reads as a toggle, checked or not.
+    a->setCheckable(check || a->isCheckable());
     a->setChecked(check);
     return before ? MF_CHECKED : MF_UNCHECKED;
 }

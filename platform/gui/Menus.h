@@ -12,5 +12,10 @@ void attachMenu(Host& h, HMENU menu);
 void detachMenu(Host& h);
 // The command items of the window's menu bar, for the automation; nullptr when there is no such item.
 class QAction* findMenuCommand(HWND wnd, int command);
+// F10 puts the window's keyboard in its menu bar, with the first title highlighted, or takes it out
+// again (as a lone Alt does, and Escape); true when the key was taken.
+bool menuKey(Host& h, QWidget* receiver, QEvent* event);
+// Puts the keyboard in the menu bar, or takes it out when it is there.
+void toggleMenuKeyboard(Host& h);
 
 } // namespace platform::gui

@@ -8,6 +8,8 @@
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FontWarmUp.h"
+#include "platform/gui/FrameHints.h"
+#include "platform/gui/ModalStack.h"
 #include "platform/gui/Host.h"
 
 #include <QCloseEvent>
@@ -113,6 +115,7 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     QPointer<QMessageBox> owned = new QMessageBox(ownerHost ? ownerHost->topWidget() : nullptr);
     QMessageBox& box = *owned;
     box.setWindowFlags(dialogFrameFlags(escapeAnswer(type) != 0));
+    setFrameBoxes(&box, FrameBoxes{escapeAnswer(type) != 0});
     box.setWindowTitle(fromCp1252(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(fromCp1252(text));
@@ -137,11 +140,14 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     }
     box.show();
     box.activateWindow();
+    showFocusMark(&box);
+    modalOpened(&box);
     platform::automation::detail::messageBoxOpened(run);
     runModalLoop([&run] { return run.answer != 0 || !run.box; });
     if (ownerHost != nullptr && host(ownerHost->hwnd) != nullptr) {
         unblockOwner(owner);
     }
+    modalClosed(owned.data());
     if (owned) {
         owned->hide();
     }

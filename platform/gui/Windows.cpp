@@ -2,6 +2,7 @@
 // one; showing, moving and enabling windows; input blocking by modal dialogs.
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FontWarmUp.h"
+#include "platform/gui/FrameHints.h"
 #include "platform/gui/Host.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Widgets.h"
@@ -30,17 +31,31 @@ std::map<HWND, std::unique_ptr<Host>>& hosts() {
 }
 
 // The classic frame around a top-level window's client area: 1-pixel borders, a 20-pixel caption and
-// an 18-pixel menu bar. The client area keeps the classic size, its width rounded up to whole 8-pixel
+// an 18-pixel menu bar.
+constexpr int kBorder = 1;
+constexpr int kCaption = 20;
+constexpr int kMenuBar = 18;
+
+QSize classicClientOf(QSize outer, DWORD style, bool hasMenu) {
+    int width = outer.width() - 2 * kBorder;
+    int height = outer.height() - 2 * kBorder - ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) -
+                 (hasMenu ? kMenuBar : 0);
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
+// A top-level window's client area keeps the classic size, its width rounded up to whole 8-pixel
 // cells: the classic frame cut the last pixels off 8-pixel-aligned content such as the 640-pixel map,
 // which a modern frame (drawn outside the client area) need not do.
+QSize topLevelClientOf(QSize outer, DWORD style, bool hasMenu) {
+    QSize client = classicClientOf(outer, style, hasMenu);
+    return {(client.width() + 7) / 8 * 8, client.height()};
+}
+
 QSize classicClientSize(const WindowInfo& info, bool hasMenu) {
     if (info.width == CW_USEDEFAULT || info.width <= 0 || info.height <= 0) {
         return {400, 300};
     }
-    int width = info.width - 2;
-    int height = info.height - 2 - ((info.style & WS_CAPTION) == WS_CAPTION ? 20 : 0) - (hasMenu ? 18 : 0);
-    width = (width + 7) / 8 * 8;
-    return {std::max(width, 1), std::max(height, 1)};
+    return topLevelClientOf(QSize(info.width, info.height), info.style, hasMenu);
 }
 
 Qt::WindowFlags topLevelFlags(DWORD style) {
@@ -93,6 +108,8 @@ void createTopLevel(Host& h, const WindowInfo& info, const WNDCLASS* cls) {
     h.kind = HostKind::TopLevel;
     h.frame = new FrameWidget(h.hwnd, topLevelFlags(info.style));
     h.frame->setWindowTitle(fromCp1252(info.title));
+    setFrameBoxes(h.frame, FrameBoxes{(info.style & WS_SYSMENU) != 0, (info.style & WS_MINIMIZEBOX) != 0,
+                                      (info.style & WS_MAXIMIZEBOX) != 0, (info.style & WS_THICKFRAME) != 0});
     if (cls != nullptr && cls->hIcon != 0) {
         h.frame->setWindowIcon(iconOf(cls->hIcon));
     }
@@ -367,13 +384,15 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         return FALSE;
     }
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0) {
+        // The size is the outer size: the client area is what the classic frame leaves inside it.
+        const platform::WindowInfo* info = platform::windowInfo(wnd);
+        DWORD style = info ? info->style : 0;
         if (h->kind == HostKind::TopLevel && h->client) {
-            int menuHeight = h->menuBar ? h->menuBar->sizeHint().height() : 0;
-            h->client->setFixedSize(cx, std::max(cy - menuHeight, 1));
+            h->client->setFixedSize(topLevelClientOf(QSize(cx, cy), style, h->menuBar != nullptr));
             makeSurface(*h, h->client->size());
         } else {
             if (h->kind == HostKind::Dialog) {
-                w->setFixedSize(cx, cy);
+                w->setFixedSize(classicClientOf(QSize(cx, cy), style, false));
             } else {
                 w->resize(cx, cy);
             }

@@ -1,6 +1,8 @@
 // The help viewer window.
 #include "platform/help/HelpViewer.h"
 
+#include "platform/help/PageAccessible.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -22,6 +24,7 @@ HelpViewer::HelpViewer(HelpBook book) : book_(std::move(book)) {
     auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
     back_ = new QPushButton(QStringLiteral("&Back"), this);
     browser_ = new QTextBrowser(this);
+    presentAsDocument(browser_);
     browser_->setOpenExternalLinks(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contents);

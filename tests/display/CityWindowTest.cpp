@@ -177,19 +177,23 @@ TEST(CityWindow, MovesBesideTheMapForAMarkerLeftOfX300) {
             ASSERT_GE(i, 0);
             ASSERT_EQ(XPOS[i], c.x);
             POINT position = {};
-            RECT frame = {};
+            RECT client = {};
+            std::vector<std::string> cutOff;
             run.clickInto(XPOS[i] + 2, YPOS[i] + 2, 200, [&](automation::Dialog& w) {
                 position = framePosition(w.hwnd());
-                GetWindowRect(w.hwnd(), &frame);
+                GetClientRect(w.hwnd(), &client);
+                cutOff = controlsCutOff(w);
                 w.click(212);
             });
             EXPECT_EQ(position.x == 350 && position.y == 24, c.moves);
             if (c.moves) {
-                // Its size from the template's 136 x 196 in the system font's dialog units: no button cut off.
+                // The outer size from the template's 136 x 196 in the system font's dialog units; the
+                // client area is what the classic frame (1-pixel borders, 20-pixel caption) leaves.
                 const DWORD units = static_cast<DWORD>(GetDialogBaseUnits());
-                EXPECT_GE(frame.right - frame.left, 136 * LOWORD(units) / 4);
-                EXPECT_GE(frame.bottom - frame.top, 196 * HIWORD(units) / 8);
+                EXPECT_EQ(client.right, 136 * LOWORD(units) / 4 - 2);
+                EXPECT_EQ(client.bottom, 196 * HIWORD(units) / 8 - 22);
             }
+            EXPECT_EQ(cutOff, std::vector<std::string>{});
         }
     });
 }

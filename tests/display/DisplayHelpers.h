@@ -59,6 +59,22 @@ inline POINT framePosition(HWND wnd) {
     return {r.left, r.top};
 }
 
+// The controls of a dialog that its client area does not hold whole, by text or id.
+inline std::vector<std::string> controlsCutOff(automation::Dialog& w) {
+    std::vector<std::string> cut;
+    QWidget* window = w.window();
+    if (window == nullptr) {
+        return {"no window"};
+    }
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !window->rect().contains(child->geometry())) {
+            cut.push_back(child->objectName().isEmpty() ? std::string(child->metaObject()->className())
+                                                        : child->objectName().toStdString());
+        }
+    }
+    return cut;
+}
+
 // A record field as the window should show it: the text up to its terminator, within the field.
 template <std::size_t N> std::string field(const char (&f)[N]) { return std::string(f, strnlen(f, N)); }
 

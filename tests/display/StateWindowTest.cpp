@@ -20,6 +20,8 @@ struct StateSeen {
     std::string caption;
     std::vector<std::string> fields; // controls 102 to 112
     POINT position = {};
+    RECT client = {};          // the window's client area
+    std::vector<std::string> cutOff; // controls the client area does not hold whole
     int capital = -1;          // FILLNDX while open
     bool capitalHighlighted = false;
     bool onlyCapitalSelected = false;
@@ -39,6 +41,8 @@ StateSeen clickForState(Driver& run, const std::string& city) {
         for (int id = 102; id <= 112; ++id)
             seen.fields.push_back(state.text(id));
         seen.position = framePosition(state.hwnd());
+        GetClientRect(state.hwnd(), &seen.client);
+        seen.cutOff = controlsCutOff(state);
         seen.capital = FILLNDX;
         seen.map = run.surface();
         if (FILLNDX >= 0 && FILLNDX < NUMCITY) {
@@ -166,6 +170,13 @@ TEST(StateWindow, MovesBesideTheMapForACapitalLeftOfX300) {
         const StateSeen west = clickForState(run, "Westburg");
         EXPECT_EQ(west.position.x, 350);
         EXPECT_EQ(west.position.y, 24);
+        // The outer size from the template's 130 x 178 in the system font's dialog units; the client
+        // area is what the classic frame (1-pixel borders, 20-pixel caption) leaves, and holds every
+        // control.
+        const DWORD units = static_cast<DWORD>(GetDialogBaseUnits());
+        EXPECT_EQ(west.client.right, 130 * LOWORD(units) / 4 - 2);
+        EXPECT_EQ(west.client.bottom, 178 * HIWORD(units) / 8 - 22);
+        EXPECT_EQ(west.cutOff, std::vector<std::string>{});
         const StateSeen east = clickForState(run, "Eastburg");
         EXPECT_NE(east.position.x, 350);
         // The template's place: near the top-left of the map window's client area.

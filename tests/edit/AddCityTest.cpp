@@ -133,8 +133,10 @@ TEST(AddCity, MovesRightForAClickLeftOfX300AndCancelLeavesEverythingAsItWas) {
             if (x < 300) {
                 EXPECT_EQ(frame.x, 320);
                 EXPECT_EQ(frame.y, 24);
-                EXPECT_EQ(client.right, 150 * LOWORD(units) / 4 + 10);
-                EXPECT_EQ(client.bottom, 224 * HIWORD(units) / 8 + 10);
+                // The outer size; the client area is what the classic frame (1-pixel borders, a
+                // 20-pixel caption) leaves inside it.
+                EXPECT_EQ(client.right, 150 * LOWORD(units) / 4 + 10 - 2);
+                EXPECT_EQ(client.bottom, 224 * HIWORD(units) / 8 + 10 - 22);
             } else {
                 EXPECT_LT(frame.x, 100);
                 EXPECT_LT(frame.y, 100);

@@ -2,6 +2,9 @@
 // rules, blocking their owner, while the queue keeps running.
 #include "GuiTestSupport.h"
 
+#include "platform/gui/Host.h"
+
+#include <QAccessible>
 #include <QMessageBox>
 
 using namespace guitest;
@@ -148,3 +151,18 @@ TEST_F(MessageBoxes, AQuitWhileABoxIsUpEndsItsLoop) {
 }
 
 } // namespace
+
+// A screen reader hears a box as an alert, and the window that owns it as a frame.
+TEST_F(MessageBoxes, AreAlertsToScreenReaders) {
+    QAccessible::Role role = QAccessible::NoRole;
+    automation::onMessageBox([&](MessageBoxView& box) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box.window());
+        role = a ? a->role() : QAccessible::NoRole;
+        box.press(IDOK);
+    });
+    MessageBox(main, "Text", "Caption", MB_OK | MB_ICONHAND);
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(platform::gui::host(main)->frame.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+}

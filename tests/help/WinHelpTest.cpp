@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QTextBrowser>
 #include <QWidget>
 
 namespace {
@@ -105,3 +107,46 @@ TEST_F(HelpViewerTest, EveryCallIsRecorded) {
 }
 
 } // namespace
+
+namespace {
+
+// The viewer's page as a screen reader reads it.
+QAccessibleInterface* pageOf(const char* file) {
+    QWidget* viewer = platform::help::viewerWindow(file);
+    auto* page = viewer ? viewer->findChild<QTextBrowser*>() : nullptr;
+    return page ? QAccessible::queryAccessibleInterface(page) : nullptr;
+}
+
+} // namespace
+
+// Every page is a read-only document named by its title, whose text holds the page's words and line
+// breaks and none of the markers the text browser keeps for paragraphs, lists, tables and pictures.
+TEST_F(HelpViewerTest, APageIsADocumentOfPlainTextToScreenReaders) {
+    const struct {
+        const char* file;
+        const char* keyword; // nullptr: the contents page
+        const char* title;
+    } cases[] = {{"orbis.hlp", nullptr, "Orbis Help"}, {"orbis.hlp", "keys", "The keyboard"}, {"winhelp.hlp", nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.keyword ? c.keyword : "contents"));
+        ASSERT_TRUE(WinHelp(kMainWindow, c.file, c.keyword ? HELP_KEY : HELP_INDEX, c.keyword ? keyword(c.keyword) : 0));
+        QAccessibleInterface* page = pageOf(c.file);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->role(), QAccessible::Document);
+        EXPECT_TRUE(page->state().readOnly);
+        if (c.title) {
+            EXPECT_EQ(page->text(QAccessible::Name), QString::fromLatin1(c.title));
+        }
+        QAccessibleTextInterface* text = page->textInterface();
+        ASSERT_NE(text, nullptr);
+        const QString all = text->text(0, text->characterCount());
+        EXPECT_GT(all.size(), 20);
+        EXPECT_TRUE(all.contains(QLatin1Char('\n')));
+        for (QChar ch : all) {
+            const bool marker = ch.unicode() == 0x2029 || ch.unicode() == 0x2028 || ch.unicode() == 0xFFFC ||
+                                ch.category() == QChar::Other_PrivateUse || ch.isNonCharacter();
+            ASSERT_FALSE(marker) << "U+" << std::hex << static_cast<unsigned>(ch.unicode()) << " in the page's text";
+        }
+        EXPECT_EQ(page->text(QAccessible::Value), all);
+    }
+}

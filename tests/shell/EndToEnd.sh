@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The real program on a real display: an X server (Xvfb) with a window manager (openbox), Orbis
 # started the way scripts/run starts it, in a fresh data directory. The map window "Orbis" and then
-# "About Orbis" appear; with About closed, closing the map window through the window manager (its
-# Close key, Alt+F4) ends the program and its database server.
+# "About Orbis" appear, each asking the window manager for exactly its boxes; a minimise of About
+# leaves both windows on the screen, and a click beside it gives it the keyboard back; the roles that
+# the accessibility bus reports are a frame, a dialog and a named map; F10 and a lone Alt reach the
+# menu bar; the quiz set-up keeps its close box; a second copy's message box is an alert with a close
+# box only; with About closed, closing the map window through the window manager (its Close key,
+# Alt+F4) ends the program and its database server.
 #
 # Usage: EndToEnd.sh ROOT BUILD. Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
 set -uo pipefail
@@ -15,7 +19,11 @@ done
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # The bus's own children (the accessibility bus and its registry) go with it.
+  for p in "${pids[@]}"; do
+    for c in $(pgrep -P "$p" 2>/dev/null); do pgrep -P "$c" 2>/dev/null | xargs -r kill 2>/dev/null; kill "$c" 2>/dev/null; done
+    kill "$p" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$tmp"
 }
@@ -44,6 +52,21 @@ wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config ORBIS_SESSION_DIR=$tmp/session
 unset QT_QPA_PLATFORM
+
+# A session bus of the test's own, where the program offers itself to screen readers (when the bus
+# and its reader are installed).
+a11y=0
+if command -v dbus-daemon >/dev/null && [ -x /usr/libexec/at-spi-bus-launcher ] &&
+   /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+  bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 2>/dev/null) || bus=
+  if [ -n "$bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    buspid=$(sed -n 2p <<<"$bus")
+    pids+=("$buspid")
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    a11y=1
+  fi
+fi
 ORBIS_BUILD_DIR=$build "$root/scripts/start-orbis" >"$tmp/orbis.log" 2>&1 &
 orbis=$!
 pids+=($orbis)
@@ -75,17 +98,95 @@ wait_until 30 sh -c "xdotool search --onlyvisible --name '^About Orbis\$' >/dev/
 about=$(find_window "About Orbis")
 
 # What the window manager is told of each frame (the Motif hints: flags, functions, decorations).
-# The map window may be minimised and closed, not maximised; About, a title bar without a system menu,
-# may only be moved.
+# The map window may be moved, minimised and closed, not sized or maximised, and shows a window menu
+# and a minimise box; About, a title bar without a system menu, may only be moved and shows no box.
 motif_hints() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' '; }
 IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$main")"
-(( flags & 1 )) && (( functions & 8 )) && (( functions & 32 )) && ! (( functions & 16 )) ||
-  fail "the map window's frame functions are $(motif_hints "$main")"
-! (( flags & 2 )) || ! (( decorations & 64 )) || fail "the map window has a maximise box: $(motif_hints "$main")"
+(( (flags & 3) == 3 )) || fail "the map window's hints name not both functions and decorations: $(motif_hints "$main")"
+(( (functions & (2 | 4 | 8 | 16 | 32)) == (4 | 8 | 32) )) || fail "the map window's frame functions are $(motif_hints "$main")"
+(( (decorations & (8 | 16 | 32 | 64)) == (8 | 16 | 32) )) || fail "the map window's boxes are $(motif_hints "$main")"
 IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$about")"
-(( flags & 1 )) && ! (( functions & (8 | 16 | 32) )) || fail "About's frame functions are $(motif_hints "$about")"
-xdotool windowactivate --sync "$about" key Escape
+(( (flags & 3) == 3 )) || fail "About's hints name not both functions and decorations: $(motif_hints "$about")"
+(( (functions & (2 | 4 | 8 | 16 | 32)) == 4 )) || fail "About's frame functions are $(motif_hints "$about")"
+(( (decorations & (16 | 32 | 64)) == 0 )) || fail "About has boxes: $(motif_hints "$about")"
+
+# What the accessibility bus says: the map window a frame with its map named, About a dialog whose
+# values are labelled by their captions, the Settings toggles menu items (checked when on).
+if [ "$a11y" = 1 ]; then
+  roles=$(/usr/bin/python3 "$root/tests/shell/AccessibleRoles.py" orbis 15 2>&1) || fail "the bus: $roles"
+  grep -q '^frame|Orbis|' <<<"$roles" || fail "the map window is no frame on the bus: $roles"
+  grep -q '^dialog|About Orbis|' <<<"$roles" || fail "About is no dialog on the bus: $roles"
+  grep -q '^canvas|Map of the United States|' <<<"$roles" || fail "the map has no name on the bus: $roles"
+  grep -q '^label|[0-9]*|.*|Cities on File: $' <<<"$roles" || fail "the count of cities has no label on the bus: $roles"
+  grep -q '^menu item|User Info|' <<<"$roles" || fail "no User Info item on the bus: $roles"
+  ! grep -q '|filler|' <<<"$roles" || fail "a window is a filler on the bus: $roles"
+fi
+
+# Openbox draws a minimise box on About all the same (and minimises the map window with it): a
+# minimise of About leaves both on the screen.
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable' && xprop -id "$1" WM_STATE | grep -q 'Normal'; }
+xdotool windowminimize "$about"
+sleep 0.5
+wait_until 10 sh -c "xwininfo -id $about | grep -q IsViewable && xwininfo -id $main | grep -q IsViewable" ||
+  fail "a minimise of About left it or the map window off the screen"
+viewable "$main" && viewable "$about" || fail "a minimise of About left a window minimised"
+
+# A click on the map beside About gives About the activation and the keyboard: Escape then closes it.
+mx=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+my=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+mh=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
+xdotool mousemove $((mx + 620)) $((my + mh - 20)) click 1
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $about ]" || fail "a click beside About left it inactive"
+xdotool key Escape
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "About did not close"
+
+# F10 puts the keyboard in the menu bar on its first title and Escape takes it out again; from the bar
+# Left goes round to Help, Down opens it and its A chooses About Orbis. A lone Alt does as F10 does.
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the map window is not active after About"
+about_by_keys() {
+  xdotool key --delay 150 "$@" Left Down a
+  wait_until 10 sh -c "xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || return 1
+  about=$(find_window "About Orbis")
+  xdotool key Escape
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^About Orbis\$' >/dev/null 2>&1" || fail "About did not close"
+  wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the map window is not active after About"
+}
+about_by_keys F10 || fail "F10, Left, Down, A did not open About"
+about_by_keys F10 Escape F10 || fail "F10 after F10 and Escape did not reach the menu bar"
+about_by_keys alt || fail "Alt, Left, Down, A did not open About"
+
+# The quiz's set-up dialog has a system menu, its one way out besides its buttons: its frame keeps the
+# close function and the window menu, and the window manager's close ends it.
+xdotool key --delay 150 F10 Down Return
+wait_until 10 sh -c "xdotool search --onlyvisible --name '^Type of Quiz\$' >/dev/null 2>&1" || fail "no window Type of Quiz"
+quiz=$(find_window "Type of Quiz")
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$quiz")"
+(( (functions & (2 | 4 | 8 | 16 | 32)) == (4 | 32) )) || fail "the quiz set-up's frame functions are $(motif_hints "$quiz")"
+(( (decorations & (16 | 32 | 64)) == 16 )) || fail "the quiz set-up's boxes are $(motif_hints "$quiz")"
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $quiz ]" || fail "the quiz set-up is not active"
+xdotool key alt+F4
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Type of Quiz\$' >/dev/null 2>&1" ||
+  fail "the window manager's close did not end the quiz set-up"
+wait_until 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the map window is not active after the quiz set-up"
+
+# A second copy says so in a message box, an alert on the bus whose frame has a close box (Escape and
+# the close answer OK), no minimise or maximise box; its OK ends that copy.
+ORBIS_BUILD_DIR=$build "$root/scripts/start-orbis" >"$tmp/second.log" 2>&1 &
+second=$!
+pids+=($second)
+wait_until 20 sh -c "xdotool search --onlyvisible --name '^--ERROR--\$' >/dev/null 2>&1" || fail "no box from the second copy"
+box=$(find_window "--ERROR--")
+IFS=, read -r flags functions decorations _ <<<"$(motif_hints "$box")"
+(( (flags & 3) == 3 && (functions & (2 | 4 | 8 | 16 | 32)) == (4 | 32) )) || fail "the box's frame functions are $(motif_hints "$box")"
+(( (decorations & (16 | 32 | 64)) == 16 )) || fail "the box's boxes are $(motif_hints "$box")"
+if [ "$a11y" = 1 ]; then
+  # The second copy joins the bus while its box opens: asked again until it is there.
+  wait_until 15 sh -c "/usr/bin/python3 '$root/tests/shell/AccessibleRoles.py' orbis 5 2>&1 | grep -q '^alert|--ERROR--|'" ||
+    fail "the box is no alert on the bus: $(/usr/bin/python3 "$root/tests/shell/AccessibleRoles.py" orbis 5 2>&1 | grep -v 'menu item')"
+fi
+xdotool windowactivate --sync "$box" key Return
+wait_until 20 sh -c "! kill -0 $second 2>/dev/null" || fail "the second copy did not end after its box"
+wait "$second" || fail "the second copy ended with $?"
 
 # A city on the left of the map opens its window with the frame at (350, 24) of the screen. The map's
 # client area is the bottom 400 rows of the window, under the menu bar.
