@@ -167,15 +167,25 @@ def flow_start_and_map(run):
     check(len(red) > 1, f"a marker is one flat colour {red}")
 
 
+# The help page: a document to screen readers (a label to older versions of the window system).
+PAGE = ("document text", "document frame", "document web", "label")
+
+
+def page_text(window):
+    return "".join(text_of(d) for d in find_all(window, PAGE)[:1])
+
+
 def flow_help(run):
     """Help: Index, Keyboard and Using Help open their pages in the help viewer."""
     menu(run.main, "Help", "Index")
     index = run.program.window("Orbis Help")
-    page = text_of(find(index, "label"))
+    find(index, PAGE)
+    page = page_text(index)
     check(page.startswith("Orbis Help: Contents"), f"the help index shows {page[:60]!r}")
     menu(run.main, "Help", "Keyboard")
     keys = run.program.window("The keyboard")
-    check(text_of(find(keys, "label")).startswith("The keyboard"), "Keyboard help shows another page")
+    find(keys, PAGE)
+    check(page_text(keys).startswith("The keyboard"), f"Keyboard help shows {page_text(keys)[:40]!r}")
     # A link of the page is followed and Back returns.
     press(find(keys, "push button", "Contents"))
     run.program.window("Orbis Help")
@@ -183,7 +193,8 @@ def flow_help(run):
     run.program.window("The keyboard")
     menu(run.main, "Help", "Using Help")
     using = run.program.window("Using Help")
-    check(text_of(find(using, "label")).startswith("Using Help"), "Using Help shows another page")
+    find(using, PAGE)
+    check(page_text(using).startswith("Using Help"), f"Using Help shows {page_text(using)[:40]!r}")
     for title in ("Using Help", "The keyboard"):
         close_window(run, title, "alt+F4")
 
