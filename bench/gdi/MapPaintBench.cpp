@@ -22,7 +22,7 @@ struct MapPaint {
 
     // The land-green pixel whose black-bounded area is largest (found once, not timed).
     QPoint largestStateSeed() const {
-        const QImage& image = *platform::gdi::bitmapImage(map);
+        const QImage image = platform::gdi::bitmapImage(map)->convertToFormat(QImage::Format_RGB32);
         const auto none = platform::gdi::BrushPaint::solid(qRgb(255, 0, 255));
         QPoint best;
         int bestArea = 0;

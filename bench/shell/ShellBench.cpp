@@ -162,18 +162,27 @@ void BM_RepaintWithStateFill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RepaintWithStateFill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorStartTrivialProgram)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FloorQtWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_StartupOrbis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+// The start-up and its floor are measured in repetitions that run interleaved in random order (main()
+// asks for it), and each is summed up by its median: a change in the machine's load then falls on the
+// program and its floor alike, and one slow repetition does not move the figure.
+BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(6);
+BENCHMARK(BM_FloorStartTrivialProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(6);
+BENCHMARK(BM_FloorQtWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(6);
+BENCHMARK(BM_StartupOrbis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(6);
 
-// Keeps every result (seconds per iteration) for the summary.
+// Keeps every result (seconds per iteration) for the summary, by the benchmark's function name: the
+// median of its repetitions, or its one run.
 class Keeper : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            const double value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[run.run_name.function_name] = value;
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                seconds[run.run_name.function_name] = value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -238,16 +247,21 @@ int main(int argc, char** argv) {
     platform::installWindowSystem();
     openMapWindow();
 
-    benchmark::Initialize(&argc, argv);
+    // Repetitions interleaved in random order, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Keeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
 
     DBCLOSE(HDB);
     auto get = [&](const char* name) { return keeper.seconds.count(name) ? keeper.seconds[name] * 1e3 : 0.0; };
     const double repaint = get("BM_RepaintWithStateFill");
-    const double startup = get("BM_StartupOrbis/iterations:20/manual_time");
-    const double qt = get("BM_FloorQtWindowPaint/iterations:20/manual_time");
-    const double trivial = get("BM_FloorStartTrivialProgram/iterations:20");
+    const double startup = get("BM_StartupOrbis");
+    const double qt = get("BM_FloorQtWindowPaint");
+    const double trivial = get("BM_FloorStartTrivialProgram");
     const double trip = get("BM_FloorMessageRoundTrip");
     const double floor = qt + trivial + setup.records * trip;
     std::printf("\nRepaint with state fill: %.3f ms (target under 2 ms)\n", repaint);

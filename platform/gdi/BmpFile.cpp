@@ -42,10 +42,12 @@ std::optional<QImage> indexedPicture(const std::uint8_t* pixels, qsizetype row, 
             std::copy(in, in + width, out);
             continue;
         }
-        // High bits first within each byte.
-        for (int x = 0; x < width; ++x) {
-            const int shift = bits * (perByte - 1 - x % perByte);
-            out[x] = static_cast<std::uint8_t>((in[x / perByte] >> shift) & mask);
+        // A byte at a time, high bits first; the last byte of a row may hold fewer pixels.
+        for (int x = 0; x < width; x += perByte) {
+            const std::uint32_t byte = in[x / perByte];
+            const int n = std::min(perByte, width - x);
+            for (int i = 0; i < n; ++i)
+                out[x + i] = static_cast<std::uint8_t>((byte >> (bits * (perByte - 1 - i))) & mask);
         }
     }
     return image;

@@ -67,6 +67,8 @@ void BrushPaint::paintRow(QRgb* row, int y, int x0, int x1) const {
 }
 
 QRegion paintRect(QImage& image, const QRect& rect, const QRegion& clip, const BrushPaint& paint) {
+    if (image.depth() != 32)
+        return {}; // the rows are written as 32-bit pixels
     const QRegion area = clip.intersected(rect.intersected(image.rect()));
     if (paint.paintsNothing())
         return area;
@@ -96,6 +98,8 @@ private:
 } // namespace
 
 std::optional<QRect> floodFill(QImage& image, QPoint seed, QRgb boundary, const QRegion& clip, const BrushPaint& paint) {
+    if (image.depth() != 32)
+        return std::nullopt; // the rows are read and written as 32-bit pixels
     const QRect bounds = clip.boundingRect().intersected(image.rect());
     if (!bounds.contains(seed))
         return std::nullopt;

@@ -37,8 +37,9 @@ QRegion paintRect(QImage& image, const QRect& rect, const QRegion& clip, const B
 
 // The 4-connected area around `seed` of pixels that are inside `clip` and do not hold `boundary`
 // (compared on red, green and blue), painted with `paint`. All positions are surface pixels; the
-// image is 32 bits per pixel. Gives the bounding rectangle of the area, or nullopt when the seed
-// holds the boundary colour or lies outside the image or the clip (nothing is painted then).
+// image is 32 bits per pixel (one of another depth is left alone: nullopt). Gives the bounding
+// rectangle of the area, or nullopt when the seed holds the boundary colour or lies outside the image
+// or the clip (nothing is painted then).
 std::optional<QRect> floodFill(QImage& image, QPoint seed, QRgb boundary, const QRegion& clip, const BrushPaint& paint);
 
 } // namespace platform::gdi

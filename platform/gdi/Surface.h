@@ -42,7 +42,8 @@ bool isFont(HGDIOBJ object);
 // ---- Bitmaps ----
 // A bitmap holding a copy of `image` (converted to 32-bit RGB); 0 for a null image.
 HBITMAP createBitmap(const QImage& image);
-// The bitmap's pixels; nullptr for a handle that names no bitmap. Valid until the bitmap is deleted.
+// The bitmap's pixels (32-bit RGB, or one byte a pixel for a palette picture not drawn on); nullptr for
+// a handle that names no bitmap. Valid until the bitmap is deleted.
 const QImage* bitmapImage(HBITMAP bitmap);
 
 // ---- Colours, brushes and fonts for Qt ----
