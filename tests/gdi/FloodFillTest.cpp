@@ -3,6 +3,7 @@
 #include "Reference.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Painting.h"
 #include "platform/gdi/Surface.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,19 @@ TEST_F(FillFixture, AHollowBrushPaintsNothingAndAMemoryDcFillsItsBitmap) {
     EXPECT_EQ(platform::gdi::bitmapImage(bitmap)->pixel(5, 5), 0xFF00FF00);
     EXPECT_TRUE(DeleteDC(memory));
     EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+
+// The fill writes 32-bit pixels: a picture at one byte a pixel is refused, not overrun.
+TEST(FloodFill, AnImageAtOneByteAPixelIsLeftAlone) {
+    QImage image(4, 4, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(0, 255, 0), qRgb(0, 0, 0)});
+    image.fill(0);
+    const QImage before = image.copy();
+    const auto paint = platform::gdi::BrushPaint::solid(qRgb(255, 0, 0));
+    EXPECT_FALSE(platform::gdi::floodFill(image, QPoint(1, 1), qRgb(0, 0, 0), QRegion(image.rect()), paint));
+    EXPECT_TRUE(platform::gdi::paintRect(image, image.rect(), QRegion(image.rect()), paint).isEmpty());
+    EXPECT_EQ(image, before);
 }
 
 } // namespace
