@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -114,6 +115,56 @@ double stateReads() {
     return DWSTATUS == 0 ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
 }
 
+// Where the time of one opening goes: up to the list's initialisation, the initialisation (the
+// fill), and from its end until the list is up. The list runs through a procedure that wraps the
+// city list's own and notes the times around its initialisation.
+struct Phases {
+    Clock::time_point initStart, initEnd;
+    double initCpu = 0; // the thread's processor time of the initialisation, in ms
+};
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+Phases phases;
+BOOL timedCityList(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_INITDIALOG)
+        return CITYLISTDLGPROC(dlg, msg, wParam, lParam);
+    phases.initStart = Clock::now();
+    const double cpu = threadCpuMs();
+    const BOOL result = CITYLISTDLGPROC(dlg, msg, wParam, lParam);
+    phases.initCpu = threadCpuMs() - cpu;
+    phases.initEnd = Clock::now();
+    return result;
+}
+
+void printPhases(int openings) {
+    double create = 0, fill = 0, show = 0, fillCpu = 0;
+    for (int i = 0; i < openings; ++i) {
+        Clock::time_point shown{};
+        automation::DialogMatch match;
+        match.templateNumber = CITYLISTTEMPLATE;
+        automation::onDialog(match, [&](automation::Dialog& list) {
+            shown = Clock::now();
+            EndDialog(list.hwnd(), 0);
+        });
+        const auto start = Clock::now();
+        DialogBox(HINST, MAKEINTRESOURCE(CITYLISTTEMPLATE), mapWindow, timedCityList);
+        create += std::chrono::duration<double, std::milli>(phases.initStart - start).count();
+        fill += std::chrono::duration<double, std::milli>(phases.initEnd - phases.initStart).count();
+        show += std::chrono::duration<double, std::milli>(shown - phases.initEnd).count();
+        fillCpu += phases.initCpu;
+    }
+    const double cpu = threadCpuMs();
+    const double reads = stateReads() * 1e3;
+    const double readsCpu = threadCpuMs() - cpu;
+    std::printf(
+        "One opening: creation %.2f ms, fill %.2f ms (processor %.2f ms), showing %.2f ms; 300 GETSTATE "
+        "alone %.2f ms (processor %.2f ms)\n",
+        create / openings, fill / openings, fillCpu / openings, show / openings, reads, readsCpu);
+}
+
 void BM_LocateCityBesideItsStateReads(benchmark::State& state) {
     double list = 0, reads = 0;
     long long n = 0;
@@ -171,13 +222,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
-    DBCLOSE(HDB);
     std::printf("\nFirst opening: %.2f ms\n", first * 1e3);
+    printPhases(30);
     if (keeper.median.count("ratio"))
         std::printf(
             "Locate City, 300 cities: %.2f ms; 300 GETSTATE round trips: %.2f ms; ratio %.2f (target at most "
             "1.2)\n",
             keeper.median["list_ms"], keeper.median["getstate300_ms"], keeper.median["ratio"]);
+    DBCLOSE(HDB);
     benchmark::Shutdown();
     return 0;
 }
