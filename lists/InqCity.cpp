@@ -41,6 +41,8 @@ void okay(HWND dlg) {
 }
 
 void command(HWND dlg, WPARAM id) {
+    if (orblist::closing(dlg))
+        return;
     switch (id) {
     case IDBYSTATE:
     case IDBYPOP:

@@ -81,6 +81,8 @@ void okay(HWND dlg) {
 }
 
 void command(HWND dlg, WPARAM id) {
+    if (orblist::closing(dlg))
+        return;
     switch (id) {
     case IDRANGEOKAY:
         okay(dlg);

@@ -244,3 +244,31 @@ TEST(Inquiry, AnAgeInquiryOpensWithThePopulationInquirysValues) {
     });
     expectNoProblems();
 }
+
+// A second click on "Okay" that is still queued when the window has asked to close runs nothing: one
+// range window, one result list.
+TEST(Inquiry, ASecondOkayStillQueuedRunsTheNextWindowOnce) {
+    runOrbis({}, [](Driver& run) {
+        int ranges = 0, results = 0;
+        run.onDialog(RANGEDLG, [&](automation::Dialog& w) {
+            ++ranges;
+            w.click(RANGEOKAY);
+            w.click(RANGEOKAY);
+        });
+        run.onDialog(CITYLISTDLG, [&](automation::Dialog& w) {
+            ++results;
+            w.click(CITYCANCEL);
+        });
+        run.commandInto(IDM_INQUIRECITY, INQUIREDLG, [](automation::Dialog& w) {
+            w.click(BYPOP);
+            w.settle();
+            w.click(INQOKAY);
+            w.click(INQOKAY);
+        });
+        run.settle();
+        EXPECT_EQ(ranges, 1);
+        EXPECT_EQ(results, 1);
+        EXPECT_EQ(NINQTYPE, 0);
+    });
+    expectNoProblems();
+}
