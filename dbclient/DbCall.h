@@ -13,6 +13,7 @@
 
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 using INT16 = std::int16_t;
@@ -50,4 +51,6 @@ void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size);
 namespace dbclient {
 // The program DBSTARTSERVER starts ("dbserver.exe"); tests name one that does not exist.
 void setServerProgram(const char* name);
+// How many data and key blocks of timed-out calls are still held for their server (see DbCall.cpp).
+std::size_t heldBlocks();
 } // namespace dbclient

@@ -31,6 +31,7 @@ inline constexpr Status ST_NOT_SUPPORTED = 117;     // operations 3, 4 and 9
 inline constexpr Status ST_NO_SETS = 118;           // operations 19 to 29: the dictionary declares no sets
 inline constexpr Status ST_NOT_OPEN = 119;          // a record operation before the open
 inline constexpr Status ST_ALREADY_OPEN = 120;      // a second open on a serving server
+inline constexpr Status ST_NOT_OPENER = 121;        // a request from a program other than the opener
 // The database cannot be used.
 inline constexpr Status ST_BAD_PATH = 130;       // directory and database name make no usable path
 inline constexpr Status ST_NO_DICTIONARY = 131;  // the dictionary file cannot be read
@@ -38,6 +39,7 @@ inline constexpr Status ST_BAD_DICTIONARY = 132; // the dictionary is malformed
 inline constexpr Status ST_NOT_A_DATABASE = 133; // the data file is not a database of ours
 inline constexpr Status ST_DATA_MISMATCH = 134;  // the data file's layouts differ from the dictionary
 inline constexpr Status ST_STORAGE = 135;        // the record store failed (disk, lock, corruption)
+inline constexpr Status ST_NO_DATA_FILE = 136;   // the dictionary has no data file beside it
 
 inline constexpr auto SERVER_STATUSES = std::to_array<dbclient::StatusEntry>({
     {ST_END, "END", "end of the records"},
@@ -54,12 +56,14 @@ inline constexpr auto SERVER_STATUSES = std::to_array<dbclient::StatusEntry>({
     {ST_NO_SETS, "NO_SETS", "the dictionary declares no sets"},
     {ST_NOT_OPEN, "NOT_OPEN", "no database open"},
     {ST_ALREADY_OPEN, "ALREADY_OPEN", "this server already serves a database"},
+    {ST_NOT_OPENER, "NOT_OPENER", "the database is served to the program that opened it only"},
     {ST_BAD_PATH, "BAD_PATH", "directory and database name make no usable path"},
     {ST_NO_DICTIONARY, "NO_DICTIONARY", "the dictionary cannot be read"},
     {ST_BAD_DICTIONARY, "BAD_DICTIONARY", "the dictionary is malformed"},
     {ST_NOT_A_DATABASE, "NOT_A_DATABASE", "the data file is not a database"},
     {ST_DATA_MISMATCH, "DATA_MISMATCH", "the data file does not match the dictionary"},
     {ST_STORAGE, "STORAGE", "the record store failed"},
+    {ST_NO_DATA_FILE, "NO_DATA_FILE", "the dictionary has no data file beside it"},
 });
 
 constexpr bool apartFromClient() {

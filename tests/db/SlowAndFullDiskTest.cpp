@@ -1,0 +1,126 @@
+// The server on a disk that is slow (a commit that takes longer than the client's send limit) and on
+// one that is full (no file may grow).
+#include "dbclient/DbTalk.h"
+#include "dbclient/Protocol.h"
+#include "dbserver/Status.h"
+#include "tests/db/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace dbtest;
+
+namespace {
+
+constexpr INT16 CITY = 911;
+using CityBuf = std::array<char, CITY>;
+
+CityBuf city(const char* pos, const char* name, char fill) {
+    CityBuf r;
+    r.fill(fill);
+    std::strcpy(r.data(), pos);
+    std::strcpy(r.data() + 8, name);
+    return r;
+}
+
+LONG getByPos(HWND hdb, const char* pos, CityBuf& out) {
+    char key[8] = {};
+    std::memcpy(key, pos, std::min<std::size_t>(std::strlen(pos), 7));
+    return XDBRECORDGETBYKEY(hdb, "City2", "pos", out.data(), CITY, key, 8);
+}
+
+// Blocks of the size of a record, filled with one byte, as a busy client would be making while its
+// earlier call is still in the server's hands.
+std::vector<HGLOBAL> scribble(int count, char fill) {
+    std::vector<HGLOBAL> out;
+    for (int i = 0; i < count; ++i) {
+        const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, CITY);
+        std::memset(GlobalLock(h), fill, CITY);
+        GlobalUnlock(h);
+        out.push_back(h);
+    }
+    return out;
+}
+
+// Calls that time out while the server sits in a slow commit: the server works on what the client
+// gave it, the client's blocks are not given to anything else meanwhile, and whatever the client
+// writes into new blocks never turns up as a record.
+TEST(SlowDisk, ACallThatTimedOutStoresItsOwnRecordAndNoOtherBlocksBytes) {
+    Database db;
+    ::setenv("ORBIS_DBSERVER_COMMIT_STALL_MS", "1500", 1);
+    HWND hdb = 0;
+    const LONG opened = DBOPEN(ownerWindow(), db.directory().c_str(), DICTIONARY_NAME, &hdb);
+    ::unsetenv("ORBIS_DBSERVER_COMMIT_STALL_MS");
+    ASSERT_EQ(opened, 0);
+
+    ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+    CityBuf alpha = city("1*1", "Alpha", 'a');
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", alpha.data(), CITY), dbclient::ST_NO_SERVER);
+    std::vector<HGLOBAL> others = scribble(8, 'B');
+    // A second call waits behind the slow one and times out too.
+    CityBuf gamma = city("3*3", "Gamma", 'c');
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", gamma.data(), CITY), dbclient::ST_NO_SERVER);
+    const std::vector<HGLOBAL> more = scribble(8, 'D');
+    others.insert(others.end(), more.begin(), more.end());
+    EXPECT_EQ(dbclient::heldBlocks(), 2u) << "the data blocks of both calls are kept for the server";
+    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+
+    // The next call is answered once the server is through with both adds; each landed whole.
+    CityBuf got{};
+    ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
+    EXPECT_EQ(got, alpha);
+    ASSERT_EQ(getByPos(hdb, "3*3", got), 0);
+    EXPECT_EQ(got, gamma);
+    EXPECT_EQ(dbclient::heldBlocks(), 0u) << "released once the server answered";
+    // Only those two records are there.
+    ASSERT_EQ(XDBRECORDGETFIRST(hdb, "City2", "pos", got.data(), CITY), 0);
+    ASSERT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), 0);
+    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), dbserver::ST_END);
+    for (HGLOBAL h : others)
+        GlobalFree(h);
+    DBCLOSE(hdb);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+}
+
+// A file system with no room: the server, which inherits a limit of 0 bytes on any file's growth,
+// can make no new file and write nothing. It opens the database all the same, reads it, and refuses
+// a change with the storage status without losing what is there.
+TEST(FullDisk, TheDatabaseStillOpensAndReads) {
+    Database db;
+    HWND hdb = 0;
+    ASSERT_EQ(DBOPEN(ownerWindow(), db.directory().c_str(), DICTIONARY_NAME, &hdb), 0);
+    CityBuf one = city("1*1", "One", 'o');
+    ASSERT_EQ(XDBRECORDADD(hdb, "City2", one.data(), CITY), 0);
+    ASSERT_EQ(DBCLOSE(hdb), 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+    ASSERT_FALSE(std::filesystem::exists(db.path("orbisdb2.db-shm")));
+
+    // The limit is inherited by the started server; past it a write fails as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const LONG opened = DBOPEN(ownerWindow(), db.directory().c_str(), DICTIONARY_NAME, &hdb);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(opened, 0);
+
+    CityBuf got{};
+    ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
+    EXPECT_EQ(got, one);
+    CityBuf two = city("2*2", "Two", 't');
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbserver::ST_STORAGE);
+    EXPECT_EQ(getByPos(hdb, "2*2", got), dbserver::ST_NOT_FOUND);
+    ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
+    EXPECT_EQ(got, one);
+    DBCLOSE(hdb);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+}
+
+} // namespace
