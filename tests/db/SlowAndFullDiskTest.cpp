@@ -46,16 +46,49 @@ std::vector<HGLOBAL> scribble(int count, char fill) {
     return out;
 }
 
-// Calls that time out while the server sits in a slow commit: the server works on what the client
-// gave it, the client's blocks are not given to anything else meanwhile, and whatever the client
-// writes into new blocks never turns up as a record.
-TEST(SlowDisk, ACallThatTimedOutStoresItsOwnRecordAndNoOtherBlocksBytes) {
-    Database db;
-    ::setenv("ORBIS_DBSERVER_COMMIT_STALL_MS", "1500", 1);
-    HWND hdb = 0;
-    const LONG opened = DBOPEN(ownerWindow(), db.directory().c_str(), DICTIONARY_NAME, &hdb);
-    ::unsetenv("ORBIS_DBSERVER_COMMIT_STALL_MS");
-    ASSERT_EQ(opened, 0);
+// A server whose every commit takes 1.5 s, past the 300 ms send limit the tests then set.
+class SlowDisk : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("ORBIS_DBSERVER_COMMIT_STALL_MS", "1500", 1);
+        const LONG opened = DBOPEN(ownerWindow(), db_.directory().c_str(), DICTIONARY_NAME, &hdb_);
+        ::unsetenv("ORBIS_DBSERVER_COMMIT_STALL_MS");
+        ASSERT_EQ(opened, 0);
+    }
+    void TearDown() override {
+        ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+        DBCLOSE(hdb_);
+        EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb_); }));
+    }
+    Database db_;
+    HWND hdb_ = 0;
+};
+
+// The caller of a DB... function owns its data block and frees it when the call has failed; the
+// server, still in its commit, stores the record as it was given, not what the freed memory holds
+// by the time the commit runs.
+TEST_F(SlowDisk, TheRecordIsTakenFromItsBlockBeforeTheSlowCommit) {
+    const CityBuf alpha = city("1*1", "Alpha", 'a');
+    const HGLOBAL data = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, CITY);
+    std::memcpy(GlobalLock(data), alpha.data(), CITY);
+    GlobalUnlock(data);
+    ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+    EXPECT_EQ(DBRECORDADD(hdb_, "City2", data), dbclient::ST_NO_SERVER);
+    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+    GlobalFree(data);
+    const std::vector<HGLOBAL> others = scribble(16, 'B');
+    CityBuf got{};
+    ASSERT_EQ(getByPos(hdb_, "1*1", got), 0);
+    EXPECT_EQ(got, alpha);
+    for (HGLOBAL h : others)
+        GlobalFree(h);
+}
+
+// Calls through the XDB... functions that time out while the server sits in a slow commit: their
+// blocks are not given to anything else meanwhile, so the server works on what the client gave it,
+// and whatever the client writes into new blocks never turns up as a record.
+TEST_F(SlowDisk, TheBlocksOfACallThatTimedOutAreKeptUntilTheServerAnswers) {
+    const HWND hdb = hdb_;
 
     ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
     CityBuf alpha = city("1*1", "Alpha", 'a');
@@ -82,8 +115,6 @@ TEST(SlowDisk, ACallThatTimedOutStoresItsOwnRecordAndNoOtherBlocksBytes) {
     EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), dbserver::ST_END);
     for (HGLOBAL h : others)
         GlobalFree(h);
-    DBCLOSE(hdb);
-    EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
 }
 
 // A file system with no room: the server, which inherits a limit of 0 bytes on any file's growth,
