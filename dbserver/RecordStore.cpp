@@ -315,7 +315,7 @@ Status RecordStore::storageFailure() {
 static void setRow(std::optional<RecordStore::Row>& to, long long id, const std::uint8_t* data,
                    std::size_t size) {
     if (!to)
-        to.emplace();
+        to = RecordStore::Row{0, {}};
     to->id = id;
     to->data.assign(data, data + size);
 }
