@@ -10,6 +10,9 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace dbtest;
@@ -152,6 +155,48 @@ TEST(FullDisk, TheDatabaseStillOpensAndReads) {
     EXPECT_EQ(got, one);
     DBCLOSE(hdb);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+}
+
+// The same on a real file system with no room left: a small tmpfs, filled up, in a mount namespace of
+// this test's own (which needs root; without it, the limit above stands in for the full disk).
+TEST(FullDisk, OnARealFullFileSystemTheDatabaseStillOpensAndReads) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of this test's own (it needs root)";
+    Database made;
+    HWND hdb = 0;
+    ASSERT_EQ(DBOPEN(ownerWindow(), made.directory().c_str(), DICTIONARY_NAME, &hdb), 0);
+    CityBuf one = city("1*1", "One", 'o');
+    ASSERT_EQ(XDBRECORDADD(hdb, "City2", one.data(), CITY), 0);
+    ASSERT_EQ(DBCLOSE(hdb), 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+
+    Database full(nullptr, Database::DataFile::None);
+    const std::filesystem::path dir = full.path("");
+    ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k,mode=0700"), 0);
+    for (const char* f : {DICTIONARY_NAME, DATA_FILE_NAME})
+        std::filesystem::copy_file(made.path(f), dir / f);
+    {
+        std::ofstream filler(dir / "filler", std::ios::binary);
+        const std::string chunk(4096, 'f');
+        while (filler.write(chunk.data(), chunk.size()) && filler.flush())
+            ;
+    }
+    EXPECT_EQ(::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT, "size=512k,nr_inodes=8"), 0);
+
+    const LONG opened = DBOPEN(ownerWindow(), full.directory().c_str(), DICTIONARY_NAME, &hdb);
+    EXPECT_EQ(opened, 0);
+    if (opened == 0) {
+        CityBuf got{};
+        ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
+        EXPECT_EQ(got, one);
+        CityBuf two = city("2*2", "Two", 't');
+        EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbserver::ST_STORAGE);
+        ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
+        EXPECT_EQ(got, one);
+        DBCLOSE(hdb);
+        EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
+    }
+    ::umount2(dir.c_str(), MNT_DETACH);
 }
 
 } // namespace
