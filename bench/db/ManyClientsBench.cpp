@@ -98,7 +98,15 @@ void BM_ClientsAtOnce(benchmark::State& state) {
     state.counters["calls_per_s_in_all"] = static_cast<double>(total) / seconds;
     state.counters["calls_per_s_per_client"] = static_cast<double>(total) / seconds / count;
 }
-BENCHMARK(BM_ClientsAtOnce)->Arg(1)->Arg(16)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Repeated, and the median taken: one client alone is bound by the round trip, which a busy machine stretches.
+BENCHMARK(BM_ClientsAtOnce)
+    ->Arg(1)
+    ->Arg(16)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // The peak resident size (VmHWM) of a server that has served the shipped database: opened, every
 // city and state read in both scans and by key, a city added, updated and deleted.
