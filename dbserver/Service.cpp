@@ -8,6 +8,10 @@ namespace dbserver {
 
 using dbclient::Op;
 
+void logToStandardError(const std::string& why) {
+    std::fprintf(stderr, "dbserver: %s\n", why.c_str());
+}
+
 Result<std::unique_ptr<RecordStore>> openDatabase(const std::string& dictionary) {
     using R = Result<std::unique_ptr<RecordStore>>;
     auto dict = loadDictionary(dictionary);
@@ -49,7 +53,7 @@ Status Service::open(const CheckedRequest& r) {
     path += r.name2;
     auto store = opener_(path);
     if (!store.ok()) {
-        std::fprintf(stderr, "dbserver: %s\n", store.why().c_str());
+        log_(store.why());
         return store.status();
     }
     store_ = std::move(store.value());

@@ -35,9 +35,14 @@ using StoreOpener = std::function<Result<std::unique_ptr<RecordStore>>(const std
 // The dictionary, then its data file beside it (the dictionary's name with ".db"), which must exist.
 Result<std::unique_ptr<RecordStore>> openDatabase(const std::string& dictionary);
 
+// Where the reason for a refused open goes (the server: standard error).
+using OpenLog = void (*)(const std::string& why);
+void logToStandardError(const std::string& why);
+
 class Service {
   public:
-    explicit Service(StoreOpener opener = openDatabase) : opener_(std::move(opener)) {}
+    explicit Service(StoreOpener opener = openDatabase, OpenLog log = logToStandardError)
+        : opener_(std::move(opener)), log_(log) {}
 
     Status handle(std::span<const std::uint8_t, dbclient::request::SIZE> request, RequestBlocks& blocks);
     void close() { store_.reset(); }
@@ -49,6 +54,7 @@ class Service {
     Status act(const CheckedRequest& r, RequestBlocks& blocks);
 
     StoreOpener opener_;
+    OpenLog log_;
     std::unique_ptr<RecordStore> store_;
 };
 

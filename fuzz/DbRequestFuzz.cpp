@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ec)
         broken("the database cannot be copied");
 
-    Service service(openInside);
+    Service service(openInside, [](const std::string&) {});
     {
         std::array<std::uint8_t, dbclient::request::SIZE> open{};
         dbclient::Request r;
