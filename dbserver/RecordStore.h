@@ -47,7 +47,8 @@ class RecordStore {
     // ST_DATA_MISMATCH. cacheReads: reads by key and scan steps are served from memory (see
     // KeyCache); tests turn it off to compare.
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict,
-                                                     bool cacheReads = true, Missing missing = Missing::Create);
+                                                     bool cacheReads = true,
+                                                     Missing missing = Missing::Create);
 
     // A test seam for a slow disk: every add, update and delete waits this long before its commit.
     static void stallCommitsFor(int milliseconds);

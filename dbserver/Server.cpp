@@ -68,8 +68,8 @@ Status Server::handle(HGLOBAL requestBlock) {
     const Status st = service_.handle(copy, blocks);
     if (!wasServing && service_.serving()) {
         const dbclient::Decoded d = dbclient::decodeRequest(copy);
-        const std::string title = std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) +
-                                  std::string(d.req.name2);
+        const std::string title =
+            std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
         SetWindowText(window_, title.c_str());
     }
     if (wasServing && !service_.serving())

@@ -22,9 +22,11 @@ Result<std::unique_ptr<RecordStore>> openDatabase(const std::string& dictionary)
     return RecordStore::open(dataFile, std::move(dict.value()), true, RecordStore::Missing::Refuse);
 }
 
-Status Service::handle(std::span<const std::uint8_t, dbclient::request::SIZE> request, RequestBlocks& blocks) {
+Status Service::handle(std::span<const std::uint8_t, dbclient::request::SIZE> request,
+                       RequestBlocks& blocks) {
     const Dictionary* dict = store_ ? &store_->dictionary() : nullptr;
-    const CheckedRequest r = checkRequest(request, dict, [&blocks](std::uint16_t h) { return blocks.sizeOf(h); });
+    const CheckedRequest r =
+        checkRequest(request, dict, [&blocks](std::uint16_t h) { return blocks.sizeOf(h); });
     if (r.status != OK)
         return r.status;
     switch (r.op) {
@@ -83,17 +85,34 @@ Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
     bool readsRecord = false;
     auto step = [&](Step how, bool read) {
         readsRecord = read;
-        return store_->step(r.record, r.key, how, read ? std::span<std::uint8_t>(data) : std::span<std::uint8_t>());
+        return store_->step(r.record, r.key, how,
+                            read ? std::span<std::uint8_t>(data) : std::span<std::uint8_t>());
     };
     switch (r.op) {
-    case Op::RecordFindFirst: st = step(Step::First, false); break;
-    case Op::RecordFindLast: st = step(Step::Last, false); break;
-    case Op::RecordFindNext: st = step(Step::Next, false); break;
-    case Op::RecordFindPrev: st = step(Step::Prev, false); break;
-    case Op::RecordGetFirst: st = step(Step::First, true); break;
-    case Op::RecordGetLast: st = step(Step::Last, true); break;
-    case Op::RecordGetNext: st = step(Step::Next, true); break;
-    case Op::RecordGetPrev: st = step(Step::Prev, true); break;
+    case Op::RecordFindFirst:
+        st = step(Step::First, false);
+        break;
+    case Op::RecordFindLast:
+        st = step(Step::Last, false);
+        break;
+    case Op::RecordFindNext:
+        st = step(Step::Next, false);
+        break;
+    case Op::RecordFindPrev:
+        st = step(Step::Prev, false);
+        break;
+    case Op::RecordGetFirst:
+        st = step(Step::First, true);
+        break;
+    case Op::RecordGetLast:
+        st = step(Step::Last, true);
+        break;
+    case Op::RecordGetNext:
+        st = step(Step::Next, true);
+        break;
+    case Op::RecordGetPrev:
+        st = step(Step::Prev, true);
+        break;
     case Op::RecordGetByKey:
         readsRecord = true;
         st = store_->getByKey(r.record, r.key, key, data);
@@ -102,10 +121,17 @@ Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
         readsRecord = true;
         st = store_->getCurrent(r.record, data);
         break;
-    case Op::RecordAdd: st = store_->add(r.record, data); break;
-    case Op::RecordUpdate: st = store_->update(r.record, data); break;
-    case Op::RecordDelete: st = store_->remove(r.record); break;
-    default: break;
+    case Op::RecordAdd:
+        st = store_->add(r.record, data);
+        break;
+    case Op::RecordUpdate:
+        st = store_->update(r.record, data);
+        break;
+    case Op::RecordDelete:
+        st = store_->remove(r.record);
+        break;
+    default:
+        break;
     }
     if (st == OK && readsRecord && !blocks.write(r.dataBlock, data))
         return ST_BAD_DATA_BLOCK; // the block was freed or given to another meanwhile

@@ -57,8 +57,8 @@ std::vector<long long> runClients(int count, const fs::path& work) {
             fs::copy_file(TEMPLATE / f, dir / f, fs::copy_options::overwrite_existing);
         outs.push_back(dir / "calls");
         fs::remove(outs.back());
-        std::string cmd = dir.string() + "/ " + std::to_string(start) + " " + std::to_string(DURATION_MS) + " " +
-                          outs.back().string();
+        std::string cmd = dir.string() + "/ " + std::to_string(start) + " " + std::to_string(DURATION_MS) +
+                          " " + outs.back().string();
         const WORD show[2] = {2, static_cast<WORD>(SW_HIDE)};
         LOADPARMS parms{0, cmd.data(), show, nullptr};
         if (LoadModule("bench_db_load_client", &parms) < 32)
@@ -66,7 +66,8 @@ std::vector<long long> runClients(int count, const fs::path& work) {
     }
     std::vector<long long> calls;
     for (const fs::path& out : outs) {
-        if (!dbtest::waitUntil([&] { return fs::exists(out); }, std::chrono::milliseconds(start - realtimeMs() + DURATION_MS + 10000)))
+        if (!dbtest::waitUntil([&] { return fs::exists(out); },
+                               std::chrono::milliseconds(start - realtimeMs() + DURATION_MS + 10000)))
             return {};
         long long n = -1;
         std::ifstream(out) >> n;
@@ -98,7 +99,8 @@ void BM_ClientsAtOnce(benchmark::State& state) {
     state.counters["calls_per_s_in_all"] = static_cast<double>(total) / seconds;
     state.counters["calls_per_s_per_client"] = static_cast<double>(total) / seconds / count;
 }
-// Repeated, and the median taken: one client alone is bound by the round trip, which a busy machine stretches.
+// Repeated, and the median taken: one client alone is bound by the round trip, which a busy machine
+// stretches.
 BENCHMARK(BM_ClientsAtOnce)
     ->Arg(1)
     ->Arg(16)
@@ -150,7 +152,8 @@ void BM_ServerPeakResidentSize(benchmark::State& state) {
         XDBRECORDUPDATE(hdb, "City2", city, 911);
         DBRECORDDELETE(hdb, "City2");
         const auto pids = dbtest::pidsOf("dbserver");
-        state.counters["server_peak_rss_kb"] = pids.size() == 1 ? static_cast<double>(peakResidentKb(pids[0])) : -1;
+        state.counters["server_peak_rss_kb"] =
+            pids.size() == 1 ? static_cast<double>(peakResidentKb(pids[0])) : -1;
         state.counters["cities"] = static_cast<double>(keys.size());
         DBCLOSE(hdb);
         dbtest::waitUntil([&] { return !IsWindow(hdb); });

@@ -177,7 +177,8 @@ TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
             std::vector<std::string> files;
             for (const auto& e : std::filesystem::directory_iterator(db.path("")))
                 files.push_back(e.path().filename().string());
-            EXPECT_EQ(files, c.dictionary ? std::vector<std::string>{DICTIONARY_NAME} : std::vector<std::string>{});
+            EXPECT_EQ(files,
+                      c.dictionary ? std::vector<std::string>{DICTIONARY_NAME} : std::vector<std::string>{});
         }
     }
 }

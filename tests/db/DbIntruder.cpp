@@ -12,11 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +78,8 @@ long long forgedSend(pid_t serverPid, HINSTANCE claimed, HWND server, UINT msg, 
     send.wParam = requestBlock;
     send.sender = claimed;
     long long result = -1000;
-    if (::send(fd, &hello, sizeof hello, 0) == sizeof hello && ::send(fd, &send, sizeof send, 0) == sizeof send) {
+    if (::send(fd, &hello, sizeof hello, 0) == sizeof hello &&
+        ::send(fd, &send, sizeof send, 0) == sizeof send) {
         pollfd pfd{fd, POLLIN, 0};
         Frame reply{};
         if (poll(&pfd, 1, 5000) > 0 && ::recv(fd, &reply, sizeof reply, 0) == sizeof reply &&
@@ -108,7 +109,8 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     const HGLOBAL key = block(8, 0);
     std::memcpy(GlobalLock(key), "7*7", 4);
     GlobalUnlock(key);
-    out << sendTo(request(dbclient::Op::RecordGetByKey, "City2", "pos", static_cast<HGLOBAL>(openerData), key))
+    out << sendTo(
+               request(dbclient::Op::RecordGetByKey, "City2", "pos", static_cast<HGLOBAL>(openerData), key))
         << ' ';
     // An add of our own, whole and well formed.
     const HGLOBAL mine = block(911, 'i');

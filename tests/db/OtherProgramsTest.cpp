@@ -159,7 +159,8 @@ TEST(DictionaryThatIsNoFile, IsRefusedAtOnceAndTheServerEnds) {
         if (c.name == "stdin" && stdinIsAFile)
             continue;
         HWND hdb = 0;
-        EXPECT_EQ(DBOPEN(ownerWindow(), c.directory.c_str(), c.name.c_str(), &hdb), dbserver::ST_NO_DICTIONARY);
+        EXPECT_EQ(DBOPEN(ownerWindow(), c.directory.c_str(), c.name.c_str(), &hdb),
+                  dbserver::ST_NO_DICTIONARY);
         EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
     }
     EXPECT_TRUE(waitUntil([] { return pidsOf("dbserver").empty(); }));

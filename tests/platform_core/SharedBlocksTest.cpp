@@ -1,7 +1,7 @@
 // Checked copies in and out of shared blocks: a stamp holds for the allocation it was taken of, and
 // for no later one, even when the handle or the bytes are given again.
-#include "platform/core/Api.h"
 #include "platform/core/SharedBlocks.h"
+#include "platform/core/Api.h"
 
 #include <gtest/gtest.h>
 

@@ -178,7 +178,9 @@ TEST(Startup, WithoutADatabaseShowsTheOpenErrorAndNeverTheWindow) {
 TEST(Startup, WithoutTheDataFileShowsTheOpenErrorWithItsStatusAndMakesNoFile) {
     RunOptions options;
     options.dataFile = false;
-    options.beforeStart = [] { automation::onMessageBox([](automation::MessageBoxView& box) { box.press(IDOK); }); };
+    options.beforeStart = [] {
+        automation::onMessageBox([](automation::MessageBoxView& box) { box.press(IDOK); });
+    };
     bool scriptRan = false;
     EXPECT_EQ(runOrbis(options, [&](Driver&) { scriptRan = true; }), 0);
     EXPECT_FALSE(scriptRan);
