@@ -4,14 +4,36 @@
 #include "dbclient/Protocol.h"
 #include "platform/core/Api.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The number of the "CDBW" message, registered by the first call of the run.
 UINT CDBWMSG = 0;
 std::string SERVERPROGRAM(dbclient::SERVER_PROGRAM);
+
+// Data and key blocks of calls that timed out while their server still lives: it may yet read or write
+// them when it reaches the call, so they are not freed (and their memory not given to another block)
+// until that server has answered a later call (it serves its calls in order) or has ended.
+struct HELDBLOCK {
+    HWND server;
+    HGLOBAL block;
+};
+std::vector<HELDBLOCK> HELDBLOCKS;
+
+// Frees the held blocks of that server (all servers: 0) once it has answered, and those of servers
+// that have ended.
+void DBRELEASEHELD(HWND answered) {
+    std::erase_if(HELDBLOCKS, [answered](const HELDBLOCK& h) {
+        if (h.server != answered && IsWindow(h.server))
+            return false;
+        GlobalFree(h.block);
+        return true;
+    });
+}
 
 std::size_t boundedLength(LPCSTR s, std::size_t limit) {
     return s ? strnlen(s, limit + 1) : 0;
@@ -30,6 +52,7 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
             GlobalFree(request);
         return dbclient::ST_NO_SERVER;
     }
+    DBRELEASEHELD(handle);
     return static_cast<LONG>(static_cast<std::uint32_t>(*answer & 0xFFFFFFFF));
 }
 
@@ -38,6 +61,10 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
 namespace dbclient {
 void setServerProgram(const char* name) {
     SERVERPROGRAM = name ? name : std::string(SERVER_PROGRAM);
+}
+std::size_t heldBlocks() {
+    DBRELEASEHELD(0);
+    return HELDBLOCKS.size();
 }
 } // namespace dbclient
 
@@ -72,6 +99,8 @@ LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBA
 
 LONG DBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock, HGLOBAL keyBlock,
             HWND* handleVar) {
+    if (!HELDBLOCKS.empty())
+        DBRELEASEHELD(0);
     if (CDBWMSG == 0)
         CDBWMSG = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
     HGLOBAL request = 0;
@@ -194,6 +223,13 @@ LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, L
         }
     }
     const LONG status = DBCALL(handle, op, name1, kind == 4 ? nullptr : name2, data, key, nullptr);
+    if (status == dbclient::ST_NO_SERVER && IsWindow(handle)) {
+        // The call timed out: the buffers keep their bytes, and the server may still use the blocks.
+        HELDBLOCKS.push_back({handle, data});
+        if (key)
+            HELDBLOCKS.push_back({handle, key});
+        return status;
+    }
     XDBFROMBLOCK(data, buffer, size);
     if (kind == 6)
         XDBFROMBLOCK(key, keyValue, keySize);

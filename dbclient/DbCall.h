@@ -6,13 +6,16 @@
 //   -5  a name longer than its field (66 or 31 characters): refused, nothing sent
 //   -4  a request, data or key block cannot be allocated or locked
 //   -2  XDBCALL given an operation that carries no buffer (kinds 1 to 3): nothing sent
-//   -1  the handle names no live server window, or the message could not be delivered
+//   -1  the handle names no live server window, the message could not be delivered, or no answer came
+//       within the send limit (the data and key blocks of such an XDB... call are then kept, not
+//       freed, until that server answers a later call or ends: it may still be working on them)
 //   12  DBOPEN: a server already serves that directory and database
 //   start error: low word 0xFFFD, high word LoadModule's result (2: no server program found)
 #pragma once
 
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 using INT16 = std::int16_t;
@@ -50,4 +53,6 @@ void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size);
 namespace dbclient {
 // The program DBSTARTSERVER starts ("dbserver.exe"); tests name one that does not exist.
 void setServerProgram(const char* name);
+// How many data and key blocks of timed-out calls are still held for their server (see DbCall.cpp).
+std::size_t heldBlocks();
 } // namespace dbclient

@@ -1,10 +1,12 @@
 // Parser of the database dictionary.
 #include "dbserver/Dictionary.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbserver {
 namespace {
@@ -162,18 +164,38 @@ Result<Dictionary> parseDictionary(std::string_view text) {
 }
 
 Result<Dictionary> loadDictionary(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Result<Dictionary>::fail(ST_NO_DICTIONARY, "cannot read " + file.string());
+    using R = Result<Dictionary>;
+    // Opened without blocking and taken only when it is a regular file: a FIFO, a terminal or a
+    // device named as the dictionary would otherwise hold the server in its open or its read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return R::fail(ST_NO_DICTIONARY, "cannot read " + file.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return R::fail(ST_NO_DICTIONARY, file.string() + " is not a regular file");
+    }
     std::string text(MAX_FILE_SIZE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        return Result<Dictionary>::fail(ST_NO_DICTIONARY, "cannot read " + file.string());
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return R::fail(ST_NO_DICTIONARY, "cannot read " + file.string() + ": " + std::strerror(e));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
     if (text.size() > MAX_FILE_SIZE)
-        return Result<Dictionary>::fail(ST_BAD_DICTIONARY, file.string() + " is too large for a dictionary");
+        return R::fail(ST_BAD_DICTIONARY, file.string() + " is too large for a dictionary");
     if (text.find('\0') != std::string::npos)
-        return Result<Dictionary>::fail(ST_BAD_DICTIONARY, file.string() + " is not a text file");
+        return R::fail(ST_BAD_DICTIONARY, file.string() + " is not a text file");
     return parseDictionary(text);
 }
 

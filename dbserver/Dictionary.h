@@ -55,7 +55,8 @@ struct Dictionary {
 };
 
 Result<Dictionary> parseDictionary(std::string_view text);
-// ST_NO_DICTIONARY when the file cannot be read, ST_BAD_DICTIONARY when it is malformed.
+// ST_NO_DICTIONARY when the file cannot be read or is not a regular file (a FIFO, a device), without
+// ever waiting on it; ST_BAD_DICTIONARY when it is malformed.
 Result<Dictionary> loadDictionary(const std::filesystem::path& file);
 
 // The bytes of a text key up to its terminator (the whole width when there is none), or the signed

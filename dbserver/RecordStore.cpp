@@ -3,8 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace dbserver {
 namespace {
@@ -47,6 +49,14 @@ int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+int COMMIT_STALL_MS = 0;
+
+// The slow disk of the test seam: a commit that takes its time.
+void stallCommit() {
+    if (COMMIT_STALL_MS > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(COMMIT_STALL_MS));
+}
+
 } // namespace
 
 void RecordStore::configureForOneThread() {
@@ -55,19 +65,31 @@ void RecordStore::configureForOneThread() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
+void RecordStore::stallCommitsFor(int milliseconds) {
+    COMMIT_STALL_MS = milliseconds;
+}
+
+long long RecordStore::changes() const {
+    return sqlite3_total_changes64(db_);
+}
+
 Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataFile, Dictionary dict,
-                                                       bool cacheReads) {
+                                                       bool cacheReads, Missing missing) {
     using R = Result<std::unique_ptr<RecordStore>>;
     std::error_code ec;
     const bool exists = std::filesystem::exists(dataFile, ec);
     if (exists && !std::filesystem::is_regular_file(dataFile, ec))
         return R::fail(ST_NOT_A_DATABASE, dataFile.string() + " is not a file");
+    if (!exists && missing == Missing::Refuse)
+        return R::fail(ST_NO_DATA_FILE, "there is no data file " + dataFile.string());
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    // Without the create flag a data file removed meanwhile is refused too, never made anew.
+    const bool create = !exists && missing == Missing::Create;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(dataFile.c_str(), &raw, flags, nullptr);
     std::unique_ptr<RecordStore> store(new RecordStore(raw, std::move(dict), cacheReads));
     if (rc != SQLITE_OK)
-        return R::fail(ST_STORAGE,
+        return R::fail((rc & 0xFF) == SQLITE_CANTOPEN && !exists ? ST_NO_DATA_FILE : ST_STORAGE,
                        std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
@@ -124,6 +146,10 @@ RecordStore::~RecordStore() {
 // Reads what the file holds before changing anything: a file that is not a database, or a database
 // without our layout table but with tables of its own, is never written to.
 Status RecordStore::checkLayouts() {
+    // The exclusive locking mode comes before the first read: the WAL index then lives in this
+    // program's memory, so a full file system, where no -shm file can be made, still opens to read.
+    if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK)
+        return ST_STORAGE;
     sqlite3_stmt* s = prepared("SELECT count(*), count(CASE WHEN name = 'orbis_layout' THEN 1 END) "
                                "FROM sqlite_schema WHERE type = 'table'");
     if (!s)
@@ -140,8 +166,7 @@ Status RecordStore::checkLayouts() {
     }
     if (tables > 0 && ours == 0)
         return ST_NOT_A_DATABASE;
-    if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK ||
-        exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
+    if (exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
         exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
         return ST_STORAGE;
     if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
@@ -290,7 +315,7 @@ Status RecordStore::storageFailure() {
 static void setRow(std::optional<RecordStore::Row>& to, long long id, const std::uint8_t* data,
                    std::size_t size) {
     if (!to)
-        to.emplace();
+        to = RecordStore::Row{0, {}};
     to->id = id;
     to->data.assign(data, data + size);
 }
@@ -407,6 +432,7 @@ Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) 
     sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_STATIC);
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
+    stallCommit();
     if (sqlite3_step(s) != SQLITE_DONE)
         return storageFailure();
     const long long id = sqlite3_last_insert_rowid(db_);
@@ -428,6 +454,7 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
     sqlite3_bind_int64(s, static_cast<int>(r.keys.size() + 2), c.current->id);
+    stallCommit();
     if (sqlite3_step(s) != SQLITE_DONE)
         return storageFailure();
     if (sqlite3_changes(db_) != 1)
@@ -449,6 +476,7 @@ Status RecordStore::remove(std::size_t record) {
         return storageFailure();
     Use use(s);
     sqlite3_bind_int64(s, 1, c.current->id);
+    stallCommit();
     if (sqlite3_step(s) != SQLITE_DONE)
         return storageFailure();
     if (sqlite3_changes(db_) != 1)

@@ -33,17 +33,28 @@ class RecordStore {
   public:
     enum class Step { First, Last, Next, Prev };
 
-    // Opens the data file, or creates it when there is none. A file that is not an SQLite database, or
-    // a database that is not ours, is refused (ST_NOT_A_DATABASE) and left untouched; one whose stored
-    // layouts differ from the dictionary's is refused with ST_DATA_MISMATCH.
     // For a program that uses SQLite from one thread only (the server): no locks, no allocation
     // statistics. Called before the first open.
     static void configureForOneThread();
 
-    // cacheReads: reads by key and scan steps are served from memory (see KeyCache); tests turn it off
-    // to compare.
+    // What an open does when the data file is not there: makedb and the tests create a new database;
+    // the server refuses (ST_NO_DATA_FILE) and writes nothing.
+    enum class Missing { Create, Refuse };
+
+    // Opens the data file, or creates it when there is none and `missing` says so. A file that is not
+    // an SQLite database, or a database that is not ours, is refused (ST_NOT_A_DATABASE) and left
+    // untouched; one whose stored layouts differ from the dictionary's is refused with
+    // ST_DATA_MISMATCH. cacheReads: reads by key and scan steps are served from memory (see
+    // KeyCache); tests turn it off to compare.
     static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataFile, Dictionary dict,
-                                                     bool cacheReads = true);
+                                                     bool cacheReads = true,
+                                                     Missing missing = Missing::Create);
+
+    // A test seam for a slow disk: every add, update and delete waits this long before its commit.
+    static void stallCommitsFor(int milliseconds);
+
+    // How many rows the adds, updates and deletes of this store have changed so far.
+    long long changes() const;
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;

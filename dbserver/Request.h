@@ -15,7 +15,8 @@
 
 namespace dbserver {
 
-// The size of the block a handle names, 0 when it names none (stale, freed, never allocated).
+// The size of the block a handle names, 0 when it names none (stale, freed, never allocated) or one
+// the request may not use (another program's).
 using BlockSizeOf = std::function<std::size_t(std::uint16_t handle)>;
 
 struct CheckedRequest {

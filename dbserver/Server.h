@@ -1,15 +1,15 @@
-// The server's handling of one request block: copy it out of shared memory and free it, check it,
-// and act on the open database. One request at a time, each to its end before the answer.
+// The server program's side of a request: the request block and the blocks it names as shared
+// memory of the session, the program that opened the database, and the window's title. The request
+// itself is the Service's.
+//
+// Only the program that opened the database is served, and only blocks that the sending program
+// allocated are used: a block of a third program named in a request is refused, never read, written
+// or freed.
 #pragma once
 
 #include "dbclient/Protocol.h"
-#include "dbserver/RecordStore.h"
-#include "dbserver/Request.h"
-#include "dbserver/Status.h"
+#include "dbserver/Service.h"
 #include "platform/core/Types.h"
-
-#include <memory>
-#include <string>
 
 namespace dbserver {
 
@@ -24,15 +24,14 @@ class Server {
     Status handle(HGLOBAL requestBlock);
     // Closes the database, if one is open; the window's title goes back to the idle one.
     void close();
-    bool serving() const { return store_ != nullptr; }
+    bool serving() const { return service_.serving(); }
 
   private:
-    Status open(const CheckedRequest& r);
-    Status act(const CheckedRequest& r);
-    Status step(const CheckedRequest& r, RecordStore::Step how, bool read);
+    void watchOpener(HINSTANCE opener);
 
     HWND window_;
-    std::unique_ptr<RecordStore> store_;
+    Service service_;
+    HINSTANCE opener_ = 0; // the program served, from the start of its first open
 };
 
 } // namespace dbserver

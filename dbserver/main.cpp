@@ -8,6 +8,7 @@
 #include "dbserver/Server.h"
 #include "platform/core/Api.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,9 @@ LRESULT SERVERWNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     dbserver::RecordStore::configureForOneThread();
+    // The slow disk of the tests: every commit waits this long ($ORBIS_DBSERVER_COMMIT_STALL_MS).
+    if (const char* stall = std::getenv("ORBIS_DBSERVER_COMMIT_STALL_MS"))
+        dbserver::RecordStore::stallCommitsFor(std::atoi(stall));
     const std::string className(dbclient::SERVER_CLASS);
     WNDCLASS wc{};
     wc.lpfnWndProc = SERVERWNDPROC;

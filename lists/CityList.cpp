@@ -36,9 +36,10 @@ void choose(HWND dlg) {
     char item[CITYITEMSIZE] = {};
     if (!orblist::selectedItem(GetDlgItem(dlg, IDCITYLIST), item, sizeof item))
         return;
-    char city[20];
-    char state[21];
-    char key[8];
+    // Whole key buffers go to the server: no byte of them is left unset.
+    char city[20] = {};
+    char state[21] = {};
+    char key[8] = {};
     if (!PARSECS(item, city, state))
         return;
     const BOOL found = FINDSTATE(city, state, key);

@@ -8,7 +8,7 @@ namespace {
 
 // The windows that asked to close and have not handled their close yet: a window of each template of
 // one chain at most, so a few slots are enough.
-std::array<HWND, 8> closing = {};
+std::array<HWND, 8> closeRequests = {};
 
 } // namespace
 
@@ -34,7 +34,7 @@ bool selectedItem(HWND list, char* text, std::size_t size) {
 
 void requestClose(HWND dlg) {
     forgetClose(dlg);
-    for (HWND& slot : closing)
+    for (HWND& slot : closeRequests)
         if (slot == 0) {
             slot = dlg;
             break;
@@ -43,12 +43,19 @@ void requestClose(HWND dlg) {
 }
 
 bool closeRequested(HWND dlg) {
-    for (HWND& slot : closing)
+    for (HWND& slot : closeRequests)
         if (slot == dlg) {
             slot = 0;
             return true;
         }
     return false;
+}
+
+bool closing(HWND dlg) {
+    for (HWND slot : closeRequests)
+        if (slot == dlg)
+            return true;
+    return !IsWindowVisible(dlg);
 }
 
 void forgetClose(HWND dlg) {

@@ -31,5 +31,8 @@ void requestClose(HWND dlg);
 bool closeRequested(HWND dlg);
 // Forgets a close request left for a window handle that a new window now has.
 void forgetClose(HWND dlg);
+// Whether the window has asked to close, or has ended: a command still queued for it (a second click
+// on "Okay") must not run the windows that follow a second time.
+bool closing(HWND dlg);
 
 } // namespace orblist

@@ -3,6 +3,7 @@
 
 #include "display/OrbDisp.h"
 #include "edit/OrbEdit.h"
+#include "lists/OrbInq.h"
 #include "lists/OrbList.h"
 #include "quiz/OrbQuiz.h"
 
@@ -25,6 +26,8 @@ void MAKEPROCINSTANCES() {
     LPCITYBUTPROC = MakeProcInstance(CITYBUTDLGPROC, HINST);
     LPCITYUSERPROC = MakeProcInstance(CITYUSERDLGPROC, HINST);
     LPCITYDISPUSERPROC = MakeProcInstance(CITYDISPUSERDLGPROC, HINST);
+    LPINQCITYSRCHPROC = MakeProcInstance(INQCITYSRCHDLGPROC, HINST);
+    LPINQCITYPOPPROC = MakeProcInstance(INQCITYPOPDLGPROC, HINST);
     LPABOUTPROC = MakeProcInstance(ABOUTDLGPROC, HINST);
 }
 

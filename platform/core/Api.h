@@ -140,7 +140,8 @@ int runWinMain(int argc, char** argv);
 void leaveSession();
 
 // The instance of the program whose sent message is being handled (this program's own instance for a
-// send within the program); 0 outside a sent message.
+// send within the program); 0 outside a sent message, and when the sending connection's process is
+// not the one the program table lists under the instance it introduced itself with.
 HINSTANCE senderInstance();
 
 // Calls back once, from the message loop, when the program of that instance is judged ended (its

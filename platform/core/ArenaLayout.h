@@ -43,7 +43,7 @@ struct HandleEntry {
     std::uint8_t flags; // GlobalAlloc flags (low byte kept) for memory blocks
     HINSTANCE owner;    // the program that made the object; its end frees it
     WORD lockCount;     // memory blocks: GlobalLock count
-    WORD reserved;
+    WORD reserved;      // memory blocks: the allocation's serial (see SharedBlocks.h)
     std::uint32_t ref;  // memory: payload offset; window: window slot; instance: program slot
     std::uint32_t size; // memory: the size asked for
 };

@@ -41,6 +41,12 @@ bool sameUser(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
 }
 
+std::int32_t peerPid(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 ? cred.pid : 0;
+}
+
 bool sendFrame(int fd, const Frame& f) {
     ssize_t n;
     do {
@@ -192,7 +198,7 @@ void Channel::acceptAll() {
             close(fd); // another user's program: refused
             continue;
         }
-        incoming_.push_back(Incoming{nextConnection_++, fd, 0});
+        incoming_.push_back(Incoming{nextConnection_++, fd, 0, peerPid(fd)});
     }
 }
 
@@ -212,7 +218,7 @@ bool Channel::readIncoming(Incoming& in) {
             continue; // what follows a greeting is read at once
         case FrameKind::Send:
             f.sender = in.peer;
-            sends_.push_back(PendingSend{in.id, f});
+            sends_.push_back(PendingSend{in.id, f, in.pid});
             return true;
         case FrameKind::Post:
             f.sender = in.peer;

@@ -50,6 +50,7 @@ class Channel {
     struct PendingSend {
         std::uint64_t connection;
         Frame frame;
+        std::int32_t peerPid; // the sending process, as the socket reports it
     };
     std::deque<PendingSend>& sends() { return sends_; }
     void reply(std::uint64_t connection, const Frame& send, std::uint32_t status, std::int64_t result);
@@ -71,6 +72,7 @@ class Channel {
         std::uint64_t id;
         int fd;
         HINSTANCE peer;
+        std::int32_t pid; // the process at the other end (its socket credentials)
     };
     void acceptAll();
     bool readIncoming(Incoming& in);

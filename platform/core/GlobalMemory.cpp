@@ -20,6 +20,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
         platform::detail::sweepEnded(p, *h);
         mem = platform::tables::allocBlock(*h, bytes, flags, p.instance);
     }
+    if (mem != 0) {
+        // Tells this allocation apart from earlier ones under the same handle (platform::blockStamp).
+        h->handles[mem].reserved = static_cast<WORD>(h->serial++);
+    }
     return mem;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Remote.h"
 
 #include "platform/core/Channel.h"
+#include "platform/core/Senders.h"
 #include "platform/core/Session.h"
 #include "platform/core/Tables.h"
 
@@ -44,7 +45,7 @@ void runPendingSends(Process& p) {
             continue;
         }
         HINSTANCE outer = p.sender;
-        p.sender = s.frame.sender;
+        p.sender = provenSender(p, s.frame.sender, s.peerPid);
         LRESULT result =
             w->proc(s.frame.hwnd, s.frame.msg, s.frame.wParam, static_cast<LPARAM>(s.frame.lParam));
         p.sender = outer;

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -60,9 +61,16 @@ QFont baseFont(Face face, int pixelSize) {
     return font;
 }
 
+// Measured once per font: every dialog asks for its font's base units when it opens.
 double averageWidth(const QFont& font) {
     static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return QFontMetricsF(font).horizontalAdvance(alphabet) / 52.0;
+    static QHash<QString, double> measured;
+    const QString key = font.key();
+    if (const auto known = measured.constFind(key); known != measured.constEnd())
+        return *known;
+    const double width = QFontMetricsF(font).horizontalAdvance(alphabet) / 52.0;
+    measured.insert(key, width);
+    return width;
 }
 } // namespace
 

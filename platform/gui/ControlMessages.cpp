@@ -25,7 +25,8 @@ template <class TextAt> int sortedPlace(int count, std::string_view text, TextAt
     int hi = count;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (compareText(textAt(mid), text) <= 0) {
+        const auto item = textAt(mid);
+        if (compareText(std::string_view(item.data(), static_cast<std::size_t>(item.size())), text) <= 0) {
             lo = mid + 1;
         } else {
             hi = mid;
@@ -80,7 +81,9 @@ LRESULT listMessage(Host& h, QListWidget* list, UINT msg, WPARAM wParam, LPARAM 
         if (msg == LB_INSERTSTRING && static_cast<std::int16_t>(wParam) >= 0) {
             row = std::min<int>(wParam, list->count());
         } else if (msg == LB_ADDSTRING && (h.control->options & OptSort)) {
-            row = sortedPlace(list->count(), text, textAt);
+            // The stored bytes themselves, not a copy of each item's text.
+            row = sortedPlace(list->count(), text,
+                              [list](int r) { return list->item(r)->data(kItemTextRole).toByteArray(); });
         }
         auto* item = new QListWidgetItem(fromCp1252(text));
         item->setData(kItemTextRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));

@@ -184,6 +184,9 @@ QWidget* makeWidget(Host& h, const ControlTemplate& t, QWidget* parent) {
     case ControlKind::List: {
         auto* list = new QListWidget(parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Every item is one line of the list's font, as in a list box: the view then lays out a long list
+        // without measuring each item's text.
+        list->setUniformItemSizes(true);
         list->setVerticalScrollBarPolicy(t.has(OptVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (!t.has(OptBorder)) {

@@ -154,10 +154,12 @@ TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
          dbserver::ST_BAD_DICTIONARY},
         {"data file not a database", ORBIS_DICTIONARY, "just some notes, not records\n",
          dbserver::ST_NOT_A_DATABASE},
+        // The server never makes a data file: a dictionary alone is an installation left incomplete.
+        {"dictionary without its data file", ORBIS_DICTIONARY, nullptr, dbserver::ST_NO_DATA_FILE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Database db(c.dictionary);
+        Database db(c.dictionary, Database::DataFile::None);
         if (c.dataFile) {
             std::ofstream out(db.path("orbisdb2.db"), std::ios::binary);
             out << c.dataFile;
@@ -170,8 +172,13 @@ TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
             std::ifstream in(db.path("orbisdb2.db"), std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.dataFile);
         }
-        if (!c.dictionary) {
-            EXPECT_FALSE(std::filesystem::exists(db.path("orbisdb2.db")));
+        if (!c.dataFile) {
+            // Nothing was written: no data file, no journal beside it.
+            std::vector<std::string> files;
+            for (const auto& e : std::filesystem::directory_iterator(db.path("")))
+                files.push_back(e.path().filename().string());
+            EXPECT_EQ(files,
+                      c.dictionary ? std::vector<std::string>{DICTIONARY_NAME} : std::vector<std::string>{});
         }
     }
 }

@@ -33,14 +33,21 @@ inline bool waitUntil(const std::function<bool()>& condition,
     return true;
 }
 
+inline constexpr const char* DATA_FILE_NAME = "orbisdb2.db";
+
 // A database directory: the dictionary written in, the directory as the system passes it (with "/").
+// A new database is made as makedb makes one, beside the server: the tests create the data file
+// (empty, which the server's open fills with the dictionary's tables), since the server never does.
 class Database {
   public:
-    explicit Database(const char* dictionary = ORBIS_DICTIONARY) {
+    enum class DataFile { Empty, None };
+    explicit Database(const char* dictionary = ORBIS_DICTIONARY, DataFile data = DataFile::Empty) {
         if (dictionary) {
             std::ofstream out(dir_.path() / DICTIONARY_NAME, std::ios::binary);
             out << dictionary;
         }
+        if (data == DataFile::Empty)
+            std::ofstream(dir_.path() / DATA_FILE_NAME, std::ios::binary);
     }
     std::string directory() const { return dir_.path().string() + "/"; }
     std::filesystem::path path(const char* file) const { return dir_.path() / file; }

@@ -38,7 +38,8 @@ TEST(ListTemplates, HaveTheirFramesInTheSystemFontWithoutASystemMenu) {
     };
     const auto all = listDialogs();
     for (const Frame& f :
-         {Frame{740, "Locate City", 96, 50, 124, 110}, Frame{750, "Locate State", 116, 50, 90, 110}}) {
+         {Frame{740, "Locate City", 96, 50, 124, 110}, Frame{750, "Locate State", 116, 50, 90, 110},
+          Frame{340, "Inquire City", 6, 37, 82, 67}, Frame{350, "", 10, 35, 110, 64}}) {
         SCOPED_TRACE(f.number);
         const DialogTemplate* d = find(all, f.number);
         ASSERT_NE(d, nullptr);
@@ -65,6 +66,18 @@ TEST(ListTemplates, HoldEveryControlTheirProceduresUse) {
         {740, 742, ControlKind::Button, "Cancel", OptTabStop},
         {750, 751, ControlKind::List, "", pickList},
         {750, 752, ControlKind::Button, "Cancel", OptTabStop},
+        {340, 341, ControlKind::Radio, "Cities in State", 0},
+        {340, 342, ControlKind::Radio, "Population", 0},
+        {340, 343, ControlKind::Radio, "Age of City", 0},
+        {340, 345, ControlKind::Button, "Okay", 0},
+        {340, 346, ControlKind::Button, "Cancel", 0},
+        {350, 351, ControlKind::Label, "", OptBorder},
+        {350, 352, ControlKind::Label, "", OptBorder},
+        {350, 353, ControlKind::Edit, "", OptBorder},
+        {350, 354, ControlKind::Arrows, "", 0},
+        {350, 355, ControlKind::Arrows, "", 0},
+        {350, 357, ControlKind::Button, "Okay", 0},
+        {350, 358, ControlKind::Button, "Cancel", 0},
     };
     const auto all = listDialogs();
     for (const Row& row : rows) {

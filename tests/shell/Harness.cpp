@@ -81,8 +81,11 @@ void check(LONG status, const char* what) {
 // The shipped database with the run's own changes, made through the real client and server.
 void prepareDatabase(const RunOptions& options) {
     for (const auto& entry : fs::directory_iterator(firstDatabaseDirectory()))
-        if (entry.path().filename().string().rfind("orbisdb2", 0) == 0)
+        if (entry.path().filename().string().rfind("orbisdb2", 0) == 0 &&
+            (options.dataFile || entry.path().extension() == ".dbd"))
             fs::copy_file(entry.path(), fs::path(dataDir) / entry.path().filename());
+    if (!options.dataFile)
+        return;
     if (options.extraCities.empty() && options.extraStates.empty() && options.dropCities.empty() &&
         options.dropStates.empty())
         return;

@@ -29,6 +29,7 @@ State2 makeState(std::int16_t stateno, const std::string& name, const std::strin
 struct RunOptions {
     std::optional<std::string> ini;     // the text of orbis.ini; none: no settings file
     bool database = true;               // false: the data directory holds no database
+    bool dataFile = true;               // false: the dictionary without its data file
     std::vector<City2> extraCities;     // added to the shipped database before the start
     std::vector<State2> extraStates;
     std::vector<std::string> dropCities; // names of shipped cities taken out before the start

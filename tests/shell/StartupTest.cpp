@@ -173,6 +173,27 @@ TEST(Startup, WithoutADatabaseShowsTheOpenErrorAndNeverTheWindow) {
         EXPECT_EQ(o, 0);
 }
 
+// A dictionary whose data file is missing (an installation left half done) is refused with a status
+// of its own, and the open leaves the directory as it found it: no empty data file is made.
+TEST(Startup, WithoutTheDataFileShowsTheOpenErrorWithItsStatusAndMakesNoFile) {
+    RunOptions options;
+    options.dataFile = false;
+    options.beforeStart = [] {
+        automation::onMessageBox([](automation::MessageBoxView& box) { box.press(IDOK); });
+    };
+    bool scriptRan = false;
+    EXPECT_EQ(runOrbis(options, [&](Driver&) { scriptRan = true; }), 0);
+    EXPECT_FALSE(scriptRan);
+    const auto* box = findBox("ORBIS ERROR");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, "Error Opening Database.\nCheck installation instructions.\nError Code:  136");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dataDirectory()))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"orbisdb2.dbd"});
+    EXPECT_FALSE(serverRunning());
+}
+
 // The current directory is the database directory. One that does not fit the open request's directory
 // field (66 characters with the closing "/"), or CCWD, is refused, never cut to another directory.
 struct DirectoryCase {
