@@ -78,7 +78,8 @@ def run(args, check=True, **kw):
 # ---- X input ------------------------------------------------------------------------------------
 
 def click(x, y, button=1, double=False):
-    args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+    # mousemove --sync waits for the pointer to move, which it never does when it is there already.
+    args = ["xdotool", "click"] if pointer() == (x, y) else ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
     if double:
         args += ["--repeat", "2", "--delay", "80"]
     run(args + [str(button)])

@@ -16,7 +16,7 @@ import tempfile
 import time
 import traceback
 
-from desktop import (RADIO, Desktop, Failure, Program, Shot, checked, click, client_geometry, descendants,
+from desktop import (RADIO, Desktop, Failure, Program, Shot, centre, checked, click, client_geometry, descendants,
                      find, find_all, key, menu, menu_item, name, pointer, press, role, text_of, type_text,
                      wait_until, x_window)
 
@@ -413,6 +413,74 @@ def flow_locate_state(run):
     close_window(run, title, "Return")
 
 
+# ---- the inquiry -------------------------------------------------------------------------------
+
+def digits(text):
+    return int("".join(ch for ch in text if ch.isdigit()) or "0")
+
+
+def by_height(accessibles):
+    return sorted(accessibles, key=lambda a: centre(a)[1])
+
+
+def start_inquiry(run, criterion):
+    menu(run.main, "Options", "Inquire City...")
+    w = run.program.window("Inquire City")
+    press(find(w, RADIO, criterion))
+    wait_until(f"{criterion} checked", 5, lambda: checked(find(w, RADIO, criterion)))
+    press(find(w, "push button", "Okay"))
+    run.program.gone("Inquire City")
+
+
+def flow_inquiry_population(run):
+    """Inquire City by population: the range set with a typed increment and the arrows, the result list
+    captioned with the range and holding exactly the cities in it, one of them opened."""
+    start_inquiry(run, "Population")
+    w = run.program.window("Population Range")
+    fill_text = find(w, "text")
+    press(fill_text)
+    key("ctrl+a")
+    type_text("99999")
+    arrows = by_height([f for f in find_all(w, "filler") if find_all(f, "push button")])
+    high_up = find(arrows[0], "push button", "Up")
+    low_up = find(arrows[1], "push button", "Up")
+    for _ in range(6):
+        press(high_up)
+    press(low_up)
+    def values():
+        shown = by_height([v for v in find_all(w, "label") if text_of(v).lstrip("-").isdigit()])
+        return [text_of(v) for v in shown]
+    try:
+        wait_until("the range 599994 to 99999", 5, lambda: values() == ["599994", "99999"])
+    except Failure:
+        raise Failure(f"the range window shows {values()} (increment {text_of(fill_text)!r}), not 599994 and 99999")
+    press(find(w, "push button", "Okay"))
+    run.program.gone("Population Range")
+    title = "City Pop:     99999 - 599994"
+    items = choose_in_list(run, title, "Tucs")
+    expected = sorted(f"{c['city']},  {c['state']}" for c in CITIES if 99999 <= digits(c["population"]) <= 599994)
+    check(sorted(items) == expected, f"the population inquiry lists {sorted(items)}, not {expected}")
+    run.program.window("Tucson")
+    close_window(run, "Tucson", "Return")
+    # The request was used up: the next Locate City lists every city.
+    menu(run.main, "Options", "Locate City...")
+    lst = run.program.window("Locate City")
+    check(len(find_all(lst, "list item")) == run.city_count, "Locate City after an inquiry does not list every city")
+    press(find(lst, "push button", "Cancel"))
+    run.program.gone("Locate City")
+
+
+def flow_inquiry_state(run):
+    """Inquire City by state: the state picked in Locate State, its cities listed, one opened."""
+    start_inquiry(run, "Cities in State")
+    choose_in_list(run, "Locate State", "Tennessee")
+    items = choose_in_list(run, "Cities in Tennessee", "Memph")
+    expected = sorted(f"{c['city']},  {c['state']}" for c in CITIES if c["state"] == "Tennessee")
+    check(sorted(items) == expected, f"the state inquiry lists {items}, not {expected}")
+    run.program.window("Memphis")
+    close_window(run, "Memphis", "Return")
+
+
 # ---- editing -----------------------------------------------------------------------------------
 
 # The body colour of a marker (its pixel 2, 2), by the colours the flows use.
@@ -650,7 +718,8 @@ def flow_exit(run):
           f"not {run.city_count}")
 
 FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,
-         flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state, flow_button_color,
+         flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state,
+         flow_inquiry_population, flow_inquiry_state, flow_button_color,
          flow_add_city, flow_update_city, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
          flow_save_settings, flow_exit]
 
