@@ -166,6 +166,21 @@ TEST(HelpBooks, LocatePageNamesOnlyTheButtonsTheListsHave) {
     EXPECT_TRUE(locate.contains(QStringLiteral("first letters")));
 }
 
+// The inquiry's ranges are set with the arrows of the range window by a typed increment, not typed
+// themselves: the page names the window's own labels and buttons.
+TEST(HelpBooks, InquiryPageTellsHowTheRangeIsSet) {
+    const QString html = page("lists.html");
+    const qsizetype from = html.indexOf(QStringLiteral("<h2>Inquire City</h2>"));
+    ASSERT_GE(from, 0);
+    const QString inquire = html.mid(from);
+    for (const char* name : {"Cities in State", "Population", "Age of City", "Okay", "Cancel", "Range High",
+                             "Range Low", "Increment"})
+        EXPECT_TRUE(inquire.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(name)))) << name;
+    EXPECT_TRUE(inquire.contains(QStringLiteral("arrow")));
+    EXPECT_FALSE(inquire.contains(QStringLiteral("type the lowest")));
+    EXPECT_FALSE(inquire.contains(QStringLiteral("type the youngest")));
+}
+
 // Using Help, a book of its own, leads back to Orbis's pages.
 TEST(HelpBooks, UsingHelpLeadsBackToOrbisHelp) {
     QFile file(QStringLiteral(":/resources/help/winhelp/index.html"));
