@@ -166,6 +166,13 @@ TEST(HelpBooks, LocatePageNamesOnlyTheButtonsTheListsHave) {
     EXPECT_TRUE(locate.contains(QStringLiteral("first letters")));
 }
 
+// The quiz's set-up window has no Cancel and ignores Escape: the page tells the one way out.
+TEST(HelpBooks, QuizPageTellsHowToLeaveTheSetUpWithoutAQuiz) {
+    const QString html = page("quizzes.html");
+    EXPECT_TRUE(html.contains(QStringLiteral("no Cancel button")));
+    EXPECT_TRUE(html.contains(QStringLiteral("close box")));
+}
+
 // The inquiry's ranges are set with the arrows of the range window by a typed increment, not typed
 // themselves: the page names the window's own labels and buttons.
 TEST(HelpBooks, InquiryPageTellsHowTheRangeIsSet) {
