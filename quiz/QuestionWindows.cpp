@@ -1,10 +1,45 @@
 // The three question windows (templates 700, 710 and 720): one line at the top of the map where the
 // user types the answer and presses Enter. The answer is cut to the width of the name it is compared
 // with. A window closed another way (the window manager's close) leaves the answer empty.
+//
+// The template puts the window over the top rows of the map, where the northernmost markers lie: a
+// question about one of them would hide the very marker it points at, so the window then moves down
+// to the bottom edge of the map.
 #include "quiz/OrbQuiz.h"
 #include "quiz/QuizWindows.h"
+#include "shell/Orbis.h"
 
 #include <cstdio>
+
+std::int16_t orbquiz::POINTEDCITY = NOCITY;
+
+void orbquiz::KEEPMARKERINVIEW(HWND dlg) {
+    if (!ISCITY(POINTEDCITY) || POINTEDCITY >= NUMCITY)
+        return;
+    // The marker's 6 x 6 square and the pointer's place just past its lower right corner, on the screen.
+    constexpr int MARKERSPAN = 7;
+    POINT marker = {XPOS[POINTEDCITY], YPOS[POINTEDCITY]};
+    ClientToScreen(HWNDMAIN, &marker);
+    // Until the window manager has framed the window its rectangle is only its client area's size:
+    // the classic caption and borders are then counted below its top.
+    constexpr int CLASSICFRAME = 22; // a 20-pixel caption and two 1-pixel borders
+    RECT frame = {};
+    RECT client = {};
+    GetWindowRect(dlg, &frame);
+    GetClientRect(dlg, &client);
+    int height = frame.bottom - frame.top;
+    if (height <= client.bottom)
+        height = client.bottom + CLASSICFRAME;
+    const bool covers = marker.x < frame.right && frame.left < marker.x + MARKERSPAN &&
+                        marker.y < frame.top + height && frame.top < marker.y + MARKERSPAN;
+    if (!covers)
+        return;
+    RECT map = {};
+    GetClientRect(HWNDMAIN, &map);
+    POINT bottom = {0, map.bottom};
+    ClientToScreen(HWNDMAIN, &bottom);
+    SetWindowPos(dlg, 0, frame.left, bottom.y - height, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
 
 namespace {
 
@@ -17,6 +52,7 @@ BOOL questionProc(HWND dlg, UINT msg, WPARAM wParam, int answerId, int answerSiz
     switch (msg) {
     case WM_INITDIALOG:
         ANS[0] = '\0';
+        KEEPMARKERINVIEW(dlg);
         return 1;
     case WM_COMMAND:
         // Enter; every other command, Escape's Cancel among them, is ignored.

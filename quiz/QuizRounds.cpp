@@ -118,7 +118,9 @@ void askStates(HWND wnd, const StateQuestion& question) {
         } else {
             fieldText(expected, T_STATE.state, sizeof T_STATE.state);
         }
+        POINTEDCITY = question.capital ? NOCITY : capital;
         const bool more = ask(wnd, question.templateId, question.proc) && judge(wnd, expected);
+        POINTEDCITY = NOCITY;
         if (ISCITY(capital))
             repaintMarker(wnd, capital);
         if (!more)
@@ -150,7 +152,9 @@ void DOCITYQUES(HWND wnd) {
         SEL[city] = 1;
         repaintMarker(wnd, city);
         pointAt(wnd, city);
+        POINTEDCITY = city;
         const bool more = ask(wnd, DLG_CITYQUES, LPCITYQUESPROC) && judge(wnd, expected);
+        POINTEDCITY = NOCITY;
         SEL[city] = 0;
         repaintMarker(wnd, city);
         if (!more)

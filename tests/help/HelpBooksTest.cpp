@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -132,6 +133,59 @@ TEST(HelpBooks, PagesSayWhatTheProgramDoes) {
         lines += line.empty() ? 0 : 1;
     ASSERT_GT(lines, 1);
     EXPECT_TRUE(page("sources.html").contains(QStringLiteral("and %1 cities").arg(lines - 1)));
+}
+
+// The Locate lists are chosen from by Enter, a double click or typed first letters, and have only a
+// Cancel button: every button that the page names for them in bold is one of their templates' buttons.
+TEST(HelpBooks, LocatePageNamesOnlyTheButtonsTheListsHave) {
+    std::ifstream in(std::string(ORBIS_SOURCE_DIR) + "/resources/dialogs/lists.dlg");
+    std::ostringstream dlg;
+    dlg << in.rdbuf();
+    const QString templates = QString::fromStdString(dlg.str());
+    QStringList buttons;
+    const QRegularExpression block(QStringLiteral("dialog (740|750) .*?\\nend"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression button(QStringLiteral("\\n\\s*button\\s+\\d+\\s+\"([^\"]*)\""));
+    for (auto d = block.globalMatch(templates); d.hasNext();)
+        for (auto b = button.globalMatch(d.next().captured(0)); b.hasNext();)
+            buttons << b.next().captured(1).remove(QLatin1Char('&'));
+    ASSERT_EQ(buttons.size(), 2);
+
+    const QString html = page("lists.html");
+    const qsizetype from = html.indexOf(QStringLiteral("<h2>Locate City and Locate State</h2>"));
+    const qsizetype to = html.indexOf(QStringLiteral("<h2>"), from + 1);
+    ASSERT_GE(from, 0);
+    const QString locate = html.mid(from, to < 0 ? -1 : to - from);
+    const QRegularExpression bold(QStringLiteral("<b>([^<]*)</b>"));
+    for (auto b = bold.globalMatch(locate); b.hasNext();) {
+        const QString name = b.next().captured(1);
+        EXPECT_TRUE(buttons.contains(name) || name == QStringLiteral("Enter")) << name.toStdString();
+    }
+    EXPECT_TRUE(locate.contains(QStringLiteral("<b>Enter</b>")));
+    EXPECT_TRUE(locate.contains(QStringLiteral("double-click")));
+    EXPECT_TRUE(locate.contains(QStringLiteral("first letters")));
+}
+
+// The quiz's set-up window has no Cancel and ignores Escape: the page tells the one way out.
+TEST(HelpBooks, QuizPageTellsHowToLeaveTheSetUpWithoutAQuiz) {
+    const QString html = page("quizzes.html");
+    EXPECT_TRUE(html.contains(QStringLiteral("no Cancel button")));
+    EXPECT_TRUE(html.contains(QStringLiteral("close box")));
+}
+
+// The inquiry's ranges are set with the arrows of the range window by a typed increment, not typed
+// themselves: the page names the window's own labels and buttons.
+TEST(HelpBooks, InquiryPageTellsHowTheRangeIsSet) {
+    const QString html = page("lists.html");
+    const qsizetype from = html.indexOf(QStringLiteral("<h2>Inquire City</h2>"));
+    ASSERT_GE(from, 0);
+    const QString inquire = html.mid(from);
+    for (const char* name : {"Cities in State", "Population", "Age of City", "Okay", "Cancel", "Range High",
+                             "Range Low", "Increment"})
+        EXPECT_TRUE(inquire.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(name)))) << name;
+    EXPECT_TRUE(inquire.contains(QStringLiteral("arrow")));
+    EXPECT_FALSE(inquire.contains(QStringLiteral("type the lowest")));
+    EXPECT_FALSE(inquire.contains(QStringLiteral("type the youngest")));
 }
 
 // Using Help, a book of its own, leads back to Orbis's pages.

@@ -314,6 +314,70 @@ TEST(CapitalQuiz, NamesTheStateWholeAndJudgesItsCapital) {
     expectNoProblems();
 }
 
+// The question window stands over the top rows of the map. When the marker that the question points
+// at (the city asked, or the capital beside which the pointer rests) lies there, the window moves to
+// the bottom edge of the map so that the marker stays in view; elsewhere it keeps its place. The
+// capital quiz points at no marker and keeps its place.
+TEST(Quiz, QuestionWindowNeverCoversTheMarkerItPointsAt) {
+    RunOptions options = ownPlaces();
+    const POINT top = {300, 8}; // under the window's usual place
+    for (City2& city : options.extraCities)
+        if (std::string(city.city) == "Domeville")
+            city = makeCity("Domeville", top.x, top.y, DISTRICT, 3);
+    struct Seen {
+        RECT frame;
+        RECT marker;
+    };
+    std::vector<Seen> seen;
+    POINT mapTop = {}, mapBottom = {};
+    runOrbis(options, [&](Driver& run) {
+        RECT client = {};
+        GetClientRect(HWNDMAIN, &client);
+        mapBottom = {0, client.bottom};
+        ClientToScreen(HWNDMAIN, &mapTop);
+        ClientToScreen(HWNDMAIN, &mapBottom);
+        const QuestionCheck look = [&](automation::Dialog& window, int) {
+            const int city = ISCITY(FILLNDX) && TMODE != 2 ? FILLNDX : -1;
+            Seen s = {};
+            GetWindowRect(window.hwnd(), &s.frame);
+            const int asked = TMODE == 2 ? cityIndex(displaytest::field(T_CITY.city)) : city;
+            POINT corner = {XPOS[asked], YPOS[asked]};
+            ClientToScreen(HWNDMAIN, &corner);
+            s.marker = {corner.x, corner.y, static_cast<std::int16_t>(corner.x + 7),
+                        static_cast<std::int16_t>(corner.y + 7)};
+            seen.push_back(s);
+        };
+        ScriptedDraw cities;
+        cities.ask({cityIndex("Domeville"), cityIndex("Quizton")}, NUMCITY);
+        takeQuiz(run, 2, "2", {Answer::made(Answer::Right), Answer::made(Answer::Right)}, look);
+        ScriptedDraw states;
+        states.ask({DISTRICT, PLAINS}, NUMSTATE);
+        takeQuiz(run, 1, "2", {Answer::made(Answer::Right), Answer::made(Answer::Right)}, look);
+        ScriptedDraw capitals;
+        capitals.ask({DISTRICT}, NUMSTATE);
+        takeQuiz(run, 3, "1", {Answer::made(Answer::Right)}, look);
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    const auto overlaps = [](const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int k : {0, 2}) { // Domeville: asked in the city quiz, the capital of the state quiz
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(overlaps(seen[k].frame, seen[k].marker));
+        EXPECT_GT(seen[k].frame.top, (mapTop.y + mapBottom.y) / 2); // in the lower half of the map
+        EXPECT_LE(seen[k].frame.bottom, mapBottom.y);
+        EXPECT_EQ(seen[k].frame.left, seen[k + 1].frame.left);
+    }
+    for (int k : {1, 3}) { // Quizton and Plainsburg lie elsewhere: the template's place
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(overlaps(seen[k].frame, seen[k].marker));
+        EXPECT_EQ(seen[k].frame.top, mapTop.y);
+    }
+    EXPECT_EQ(seen[4].frame.top, mapTop.y); // the capital quiz's window over Domeville stays
+    EXPECT_TRUE(overlaps(seen[4].frame, seen[0].marker));
+    expectNoProblems();
+}
+
 // A state number that is not on file takes the I/O error path: the program is ending, so no further
 // question is asked and no score shown.
 TEST(Quiz, AsksNothingMoreAndShowsNoScoreOnceTheProgramIsEnding) {
