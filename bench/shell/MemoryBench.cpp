@@ -36,7 +36,9 @@ namespace {
 // the first paint) well within it, also on a loaded machine.
 constexpr auto kSettle = std::chrono::milliseconds(2500);
 
-std::string binDir() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
+std::string binDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
 
 fs::path tempDir(const char* what) {
     std::string pattern = (fs::temp_directory_path() / (std::string(what) + ".XXXXXX")).string();
@@ -150,15 +152,20 @@ fs::path config;
 void BM_PeakResidentOrbis(benchmark::State& state) {
     measure(state, "orbis", [] {
         static int sessions = 0;
-        return Child{binDir() + "/orbis", {}, data.string(),
-                     {"QT_QPA_PLATFORM=offscreen", "ORBIS_SESSION_DIR=" + (session / std::to_string(++sessions)).string(),
+        return Child{binDir() + "/orbis",
+                     {},
+                     data.string(),
+                     {"QT_QPA_PLATFORM=offscreen",
+                      "ORBIS_SESSION_DIR=" + (session / std::to_string(++sessions)).string(),
                       "XDG_CONFIG_HOME=" + config.string()}};
     });
 }
 
 void BM_PeakResidentQtFloor(benchmark::State& state) {
     measure(state, "floor", [] {
-        return Child{binDir() + "/bench_qt_menu_window_probe", {ORBIS_SOURCE_DIR "/resources/usa.bmp"}, data.string(),
+        return Child{binDir() + "/bench_qt_menu_window_probe",
+                     {ORBIS_SOURCE_DIR "/resources/usa.bmp"},
+                     data.string(),
                      {"QT_QPA_PLATFORM=offscreen"}};
     });
 }
@@ -192,7 +199,8 @@ int main(int argc, char** argv) {
     };
     const double orbis = median(samples["orbis"]);
     const double floor = median(samples["floor"]);
-    std::printf("\nPeak resident size: Orbis %.1f MiB, floor (Qt window, menu bar, map) %.1f MiB (medians of %zu and %zu)\n",
+    std::printf("\nPeak resident size: Orbis %.1f MiB, floor (Qt window, menu bar, map) %.1f MiB (medians of "
+                "%zu and %zu)\n",
                 orbis, floor, samples["orbis"].size(), samples["floor"].size());
     for (const char* name : {"orbis", "floor"}) {
         std::printf("  %s:", name);

@@ -17,10 +17,10 @@
 namespace {
 
 class MapWidget : public QWidget {
-public:
+  public:
     explicit MapWidget(const char* file) : map_(QString::fromLocal8Bit(file)) { setFixedSize(640, 400); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawImage(0, 0, map_);
@@ -34,7 +34,7 @@ protected:
         }
     }
 
-private:
+  private:
     QImage map_;
     bool signalled_ = false;
 };

@@ -167,7 +167,11 @@ BENCHMARK(BM_RepaintWithStateFill)->Unit(benchmark::kMicrosecond);
 // program and its floor alike, and one slow repetition does not move the figure.
 BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(6);
 BENCHMARK(BM_FloorStartTrivialProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(6);
-BENCHMARK(BM_FloorQtWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(6);
+BENCHMARK(BM_FloorQtWindowPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(6);
 BENCHMARK(BM_StartupOrbis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(6);
 
 // Keeps every result (seconds per iteration) for the summary, by the benchmark's function name: the

@@ -17,7 +17,8 @@ HBITMAP createBitmap(const QImage& image) {
     BitmapObject bitmap;
     // A picture at one byte a pixel stays so until something draws on it (a quarter of the memory of
     // 32-bit RGB for the map); any other becomes 32-bit RGB with each colour kept exactly.
-    bitmap.image = image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_RGB32);
+    bitmap.image =
+        image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_RGB32);
     return ObjectTable::instance().add(std::move(bitmap));
 }
 

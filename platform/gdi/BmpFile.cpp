@@ -27,8 +27,8 @@ bool has(const QByteArray& d, qsizetype at, qsizetype bytes) { return at >= 0 &&
 namespace {
 
 // A palette picture at one byte a pixel: the file's indexes as they are, the colours in the table.
-std::optional<QImage> indexedPicture(const std::uint8_t* pixels, qsizetype row, int width, int height, bool topDown,
-                                     int bits, const QRgb (&palette)[256]) {
+std::optional<QImage> indexedPicture(const std::uint8_t* pixels, qsizetype row, int width, int height,
+                                     bool topDown, int bits, const QRgb (&palette)[256]) {
     QImage image(width, height, QImage::Format_Indexed8);
     if (image.isNull())
         return std::nullopt;

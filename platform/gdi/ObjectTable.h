@@ -79,7 +79,7 @@ public:
     // from (`forReading`), when a bitmap may be given at one byte a pixel.
     std::optional<DrawTarget> target(HDC dc, bool forReading = false);
 
-private:
+  private:
     ObjectTable();
     GdiObject* find(HGDIOBJ handle);
     const GdiObject* find(HGDIOBJ handle) const;

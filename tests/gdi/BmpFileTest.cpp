@@ -22,9 +22,11 @@ QImage qtDecoded(const QByteArray& data) {
 }
 
 // Both ways of decoding: 32-bit RGB, and palette pictures at one byte a pixel.
-constexpr platform::gdi::BmpPixels kBothWays[] = {platform::gdi::BmpPixels::Rgb32, platform::gdi::BmpPixels::Indexed};
+constexpr platform::gdi::BmpPixels kBothWays[] = {platform::gdi::BmpPixels::Rgb32,
+                                                  platform::gdi::BmpPixels::Indexed};
 
-void expectSamePixels(const QImage& actual, const QImage& expected, QImage::Format format = QImage::Format_RGB32) {
+void expectSamePixels(const QImage& actual, const QImage& expected,
+                      QImage::Format format = QImage::Format_RGB32) {
     ASSERT_FALSE(expected.isNull());
     ASSERT_EQ(actual.size(), expected.size());
     ASSERT_EQ(actual.format(), format);
@@ -49,7 +51,7 @@ TEST(BmpFile, ShippedPicturesDecodeAsQtDecodesThem) {
                 const bool palette = static_cast<std::uint8_t>(data[28]) <= 8;
                 expectSamePixels(*decoded, qtDecoded(data),
                                  way == platform::gdi::BmpPixels::Indexed && palette ? QImage::Format_Indexed8
-                                                                                    : QImage::Format_RGB32);
+                                                                                     : QImage::Format_RGB32);
             }
             ++seen;
         }
@@ -143,8 +145,9 @@ TEST(BmpFile, EveryKindItReadsMatchesQt) {
             const auto decoded = platform::gdi::decodeBmpFile(data, way);
             ASSERT_TRUE(decoded.has_value());
             expectSamePixels(*decoded, qtDecoded(data),
-                             way == platform::gdi::BmpPixels::Indexed && spec.bits <= 8 ? QImage::Format_Indexed8
-                                                                                       : QImage::Format_RGB32);
+                             way == platform::gdi::BmpPixels::Indexed && spec.bits <= 8
+                                 ? QImage::Format_Indexed8
+                                 : QImage::Format_RGB32);
         }
     }
 }

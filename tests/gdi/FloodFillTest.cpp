@@ -196,7 +196,6 @@ TEST_F(FillFixture, AHollowBrushPaintsNothingAndAMemoryDcFillsItsBitmap) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
-
 // The fill writes 32-bit pixels: a picture at one byte a pixel is refused, not overrun.
 TEST(FloodFill, AnImageAtOneByteAPixelIsLeftAlone) {
     QImage image(4, 4, QImage::Format_Indexed8);
