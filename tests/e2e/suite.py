@@ -65,12 +65,13 @@ class Run:
         self.build = build
         self.artifacts = artifacts
         self.tmp = tempfile.mkdtemp(prefix="orbis-e2e-")
-        self.desktop = Desktop(self.tmp)
         self.data = os.path.join(self.tmp, "data")
         self.config = os.path.join(self.tmp, "config")
         os.makedirs(self.data)
         for f in ("orbisdb2.dbd", "orbisdb2.db"):
             shutil.copy(os.path.join(fixture_db, f), self.data)
+        # Last, so that nothing above can fail with the X server left running.
+        self.desktop = Desktop(self.tmp)
         self.program = None
         self.starts = 0
         # The cities on file as the flows change them (an add, a delete), and the default marker colour.
