@@ -50,12 +50,17 @@ class Desktop:
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
+            self.close()
             raise Failure("Xvfb did not start")
         os.environ["DISPLAY"] = ":" + number
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL))
-        wait_until("openbox", 20, lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                              check=False))
+        try:
+            wait_until("openbox", 20, lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                                  check=False))
+        except Failure:
+            self.close()
+            raise
 
     def close(self):
         for p in reversed(self.procs):
