@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -148,33 +149,90 @@ void createControls(HWND dialog, const DialogState& state, HINSTANCE instance) {
     }
 }
 
-// A label followed by a control that takes input names that control, for screen readers (and for a
-// mnemonic in the label, as the dialog manager gives one). A caption label (one without an id)
-// followed by a value (a static text with an id) is that value's label.
+bool takesInput(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::MultiEdit || kind == ControlKind::List ||
+           kind == ControlKind::DropDown;
+}
+
+bool hasControlId(const Host& c) { return c.control->id != 0xFFFF && c.control->id != -1; }
+
+// Names `field` by `label`: the label's buddy (its mnemonic's target) and, for a field that takes
+// input, the field's name for screen readers.
+void nameBy(QLabel* label, QWidget* field, bool input) {
+    label->setBuddy(field);
+    if (input) {
+        field->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
+    }
+}
+
+// A caption label (no id, no mnemonic, naming nothing yet) that stands on the field's row and ends
+// at or before the field's left edge; the nearest one. Templates that set a column of captions
+// beside a column of fields list all captions first, so their order alone pairs them wrongly.
+QLabel* captionBeside(const std::vector<HWND>& controls, const QWidget* field) {
+    const QRect f = field->geometry();
+    const int row = f.top() + f.height() / 2;
+    QLabel* best = nullptr;
+    for (HWND control : controls) {
+        Host* c = host(control);
+        if (c == nullptr || !c->control || !c->widget || c->control->kind != ControlKind::Label || hasControlId(*c))
+            continue;
+        auto* label = qobject_cast<QLabel*>(c->widget.data());
+        if (label == nullptr || label->buddy() != nullptr || label->text().contains(QLatin1Char('&')))
+            continue;
+        const QRect l = label->geometry();
+        if (row < l.top() || row > l.bottom() || l.right() > f.left())
+            continue;
+        if (best == nullptr || l.right() > best->geometry().right())
+            best = label;
+    }
+    return best;
+}
+
+// Captions beside their fields name them first. Then, in the template's order, a label followed by
+// a control that takes input names that control, for screen readers (and for a mnemonic in the
+// label, as the dialog manager gives one), and a caption label (one without an id) followed by a
+// value (a static text with an id) is that value's label.
 void labelControls(HWND dialog) {
+    const std::vector<HWND> controls = controlsInOrder(dialog);
+    std::vector<const QWidget*> named;
+    for (HWND control : controls) {
+        Host* c = host(control);
+        if (c == nullptr || !c->control || !c->widget)
+            continue;
+        ControlKind kind = c->control->kind;
+        bool value = kind == ControlKind::Label && hasControlId(*c);
+        if (!takesInput(kind) && !value)
+            continue;
+        if (QLabel* caption = captionBeside(controls, c->widget)) {
+            nameBy(caption, c->widget, takesInput(kind));
+            named.push_back(c->widget);
+        }
+    }
+    auto isNamed = [&named](const QWidget* w) { return std::find(named.begin(), named.end(), w) != named.end(); };
+
     QLabel* label = nullptr;
     bool labelHasId = false;
-    for (HWND control : controlsInOrder(dialog)) {
+    for (HWND control : controls) {
         Host* c = host(control);
         if (c == nullptr || !c->control || !c->widget) {
             continue;
         }
         ControlKind kind = c->control->kind;
-        bool hasId = c->control->id != 0xFFFF && c->control->id != -1;
+        bool hasId = hasControlId(*c);
         if (kind == ControlKind::Label) {
-            if (label != nullptr && !labelHasId && hasId && label->buddy() == nullptr) {
+            if (label != nullptr && !labelHasId && hasId && label->buddy() == nullptr && !isNamed(c->widget)) {
                 label->setBuddy(c->widget);
                 label = nullptr;
                 continue;
             }
             label = qobject_cast<QLabel*>(c->widget.data());
+            if (label != nullptr && label->buddy() != nullptr)
+                label = nullptr; // already names the field beside it
             labelHasId = hasId;
             continue;
         }
-        if (label != nullptr && (kind == ControlKind::Edit || kind == ControlKind::MultiEdit ||
-                                 kind == ControlKind::List || kind == ControlKind::DropDown)) {
-            label->setBuddy(c->widget);
-            c->widget->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
+        if (label != nullptr && takesInput(kind) && !isNamed(c->widget)) {
+            nameBy(label, c->widget, true);
         }
         label = nullptr;
     }
