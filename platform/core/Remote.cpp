@@ -1,10 +1,11 @@
 // Messages between programs and their liveness. A send writes a Send frame on the connection to the
 // window's program and waits for the Reply, serving meanwhile only messages sent to this program
 // (posted ones are queued for later); the peer's end is seen as its connection closing or its socket
-// refusing, never by its process id.
+// refusing, and confirmed by its process (pid and start time) before it is dropped from the tables.
 #include "platform/core/Remote.h"
 
 #include "platform/core/Channel.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/Senders.h"
 #include "platform/core/Session.h"
 #include "platform/core/Tables.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -55,7 +57,7 @@ void runPendingSends(Process& p) {
 
 bool reach(Process& p, HINSTANCE owner) {
     arena::Locked h(*p.arena);
-    return aliveLocked(p, *h, owner);
+    return h && aliveLocked(p, *h, owner);
 }
 
 // Writes the frame; when the cached connection turns out broken, the program is judged again once.
@@ -110,6 +112,12 @@ std::string openChannel(Process& p) {
                                {0, 0}});
     };
     ch.onClosed = [&p](HINSTANCE peer) { p.suspects.insert(peer); };
+    // A connection speaks for a program of the session only when that program's process made it.
+    ch.verifyHello = [&p](HINSTANCE claimed, pid_t pid) {
+        arena::Locked h(*p.arena);
+        arena::ProgramEntry* entry = h ? tables::program(*h, claimed) : nullptr;
+        return entry != nullptr && entry->pid == pid;
+    };
     return name;
 }
 
@@ -140,10 +148,19 @@ bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     if (reach == Channel::Reach::Connected || reach == Channel::Reach::Busy) {
         return true;
     }
+    // The socket refuses, is missing or is no socket: that alone proves nothing (anyone of this user
+    // may remove or replace the file). The program has ended only when its process has.
+    if (processRunning(entry->pid, entry->startTime)) {
+        return true;
+    }
     // Ended: a crashed program leaves its socket file behind.
     if (reach == Channel::Reach::Gone && entry->socketName[0] != '\0' &&
         std::strchr(entry->socketName, '/') == nullptr) {
-        unlink((sessionDirectory() + "/" + entry->socketName).c_str());
+        struct stat st {};
+        const std::string file = sessionDirectory() + "/" + entry->socketName;
+        if (lstat(file.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            unlink(file.c_str());
+        }
     }
     tables::reapProgram(h, instance);
     noteEnded(p, instance);
@@ -232,8 +249,8 @@ void serveIncoming(Process& p) {
     p.channel->pump();
     runPendingSends(p);
     if (!p.suspects.empty()) {
-        std::set<HINSTANCE> suspects = std::exchange(p.suspects, {});
         arena::Locked h(*p.arena);
+        std::set<HINSTANCE> suspects = h ? std::exchange(p.suspects, {}) : std::set<HINSTANCE>{};
         for (HINSTANCE peer : suspects) {
             aliveLocked(p, *h, peer);
         }
@@ -257,6 +274,11 @@ void waitIncoming(Process& p, int timeoutMs) {
     if (!p.ended.empty() || !p.suspects.empty()) {
         timeoutMs = 0; // news for watchers waits to be told at the next turn
     }
+    if (p.channel != nullptr) {
+        if (int due = p.channel->msUntilDue(); due >= 0 && (timeoutMs < 0 || due < timeoutMs)) {
+            timeoutMs = due;
+        }
+    }
     std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
     if (p.loop.wait) {
         p.loop.wait(fds, timeoutMs);
@@ -276,7 +298,7 @@ namespace platform {
 bool isInstanceRunning(HINSTANCE instance) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    return instance != 0 && detail::aliveLocked(p, *h, instance);
+    return instance != 0 && h && detail::aliveLocked(p, *h, instance);
 }
 
 std::vector<int> loopDescriptors() {
@@ -291,7 +313,9 @@ void watchInstance(HINSTANCE instance, std::function<void()> ended) {
     }
     p.watchers[instance].push_back(std::move(ended));
     arena::Locked h(*p.arena);
-    detail::aliveLocked(p, *h, instance);
+    if (h) {
+        detail::aliveLocked(p, *h, instance);
+    }
 }
 
 } // namespace platform

@@ -49,7 +49,9 @@ LRESULT fill(HGLOBAL mem, long seed) {
 
 [[noreturn]] void holdLockAndStop() {
     auto& p = platform::detail::process();
-    p.arena->lock();
+    if (!p.arena->lock()) {
+        _exit(5);
+    }
     // A change left half made: a block whose header says free while its handle still names it.
     HGLOBAL mem = platform::tables::allocBlock(p.arena->header(), 911, GHND, p.instance);
     if (mem != 0) {
