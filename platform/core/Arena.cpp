@@ -294,7 +294,11 @@ int Arena::waitForLock() {
                                                                       __ATOMIC_RELAXED)) &
                                 FUTEX_TID_MASK);
     };
-    const bool sameHolder = stuckHolder_ != 0 && holderThread() == stuckHolder_;
+    // The holder that passed the limit last time and is still stopped: no use waiting the limit again.
+    const bool sameHolder = stuckHolder_ != 0 && holderThread() == stuckHolder_ && [this] {
+        std::optional<detail::ProcessState> s = detail::processState(stuckHolder_);
+        return s && (s->state == 'T' || s->state == 't');
+    }();
     const int limit = sameHolder ? kStuckHolderWaitMs : lockTimeoutMs();
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);

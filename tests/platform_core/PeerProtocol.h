@@ -27,6 +27,10 @@ enum : UINT {
     kQuit = WM_USER + 16,         // destroys its window, which ends the program
     kAtom = WM_USER + 17,         // answers RegisterWindowMessage("CoreTest-Shared")
     kPid = WM_USER + 18,          // answers its process id
+    kLockAndStop = WM_USER + 19,  // (posted) takes the arena lock, writes <session>/held, stops itself
+                                  // (SIGSTOP); once continued, lets the lock go
+    kUseUpDescriptors = WM_USER + 20, // opens /dev/null until no descriptor is left; answers how many
+    kFreeDescriptors = WM_USER + 21,  // closes them again
     kBackToTest = WM_USER + 50,
     kPostedToTest = WM_USER + 51,
     kSentToTest = WM_USER + 52,

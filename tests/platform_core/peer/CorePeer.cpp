@@ -6,7 +6,9 @@
 #include "platform/core/Process.h"
 #include "platform/core/Tables.h"
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -66,6 +68,28 @@ LRESULT fill(HGLOBAL mem, long seed) {
     }
 }
 
+void lockAndStop() {
+    auto& p = platform::detail::process();
+    if (!p.arena->lock()) {
+        _exit(5);
+    }
+    std::ofstream(platform::sessionDirectory() + "/held") << getpid() << "\n";
+    raise(SIGSTOP);
+    p.arena->unlock();
+}
+
+std::vector<int> gSpare;
+
+LRESULT useUpDescriptors() {
+    for (;;) {
+        int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return static_cast<LRESULT>(gSpare.size());
+        }
+        gSpare.push_back(fd);
+    }
+}
+
 LRESULT peerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case peer::kAdd:
@@ -117,6 +141,17 @@ LRESULT peerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return RegisterWindowMessage("CoreTest-Shared");
     case peer::kPid:
         return getpid();
+    case peer::kLockAndStop:
+        lockAndStop();
+        return 0;
+    case peer::kUseUpDescriptors:
+        return useUpDescriptors();
+    case peer::kFreeDescriptors:
+        for (int fd : gSpare) {
+            close(fd);
+        }
+        gSpare.clear();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
