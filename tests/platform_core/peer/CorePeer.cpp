@@ -1,6 +1,7 @@
 // The test peer: a small program of the session started by the tests through LoadModule. Its window
 // (class CorePeerClass, title = its command line, or "CorePeer") answers the messages of PeerProtocol.h.
-// Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways.
+// Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways;
+// "use-heap-and-exit" makes it take and free a few blocks and end (status 4) before its first wait.
 #include "../PeerProtocol.h"
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"
@@ -179,6 +180,21 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int showCmd) 
         return 3;
     }
     if (line == "exit-before-wait") {
+        return 4;
+    }
+    if (line == "use-heap-and-exit") {
+        // Takes, writes and frees blocks of several sizes, as a program's first calls do.
+        for (DWORD bytes : {DWORD{16}, DWORD{911}, DWORD{65536}, DWORD{1} << 20}) {
+            HGLOBAL mem = GlobalAlloc(GHND, bytes);
+            auto* p = static_cast<unsigned char*>(GlobalLock(mem));
+            if (p == nullptr) {
+                return 6;
+            }
+            p[0] = 1;
+            p[bytes - 1] = 2;
+            GlobalUnlock(mem);
+            GlobalFree(mem);
+        }
         return 4;
     }
     if (line == "stall-before-wait") {
