@@ -161,6 +161,11 @@ std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
 // The time limit of a send between programs, in milliseconds ($ORBIS_SEND_TIMEOUT_MS, else 5000).
 int sendTimeoutMs();
 
+// Whether this program's last call failed because another program kept the session's shared arena
+// locked past the time limit ($ORBIS_LOCK_TIMEOUT_MS, else 10000; standard error then says which). A
+// call that fails so gives its failure value (0, nullptr, FALSE) as for any other failure.
+bool arenaLockTimedOut();
+
 // The session directory after its checks; throws platform::SessionError with a clear message when the
 // directory is refused.
 const std::string& sessionDirectory();

@@ -281,8 +281,10 @@ bool Arena::lock() {
             tables::reapProgram(*header_, dead);
         }
     } else if (rc != 0) {
+        lastLockFailed_ = true;
         return false;
     }
+    lastLockFailed_ = false;
     stuckHolder_ = 0;
     header_->lockHolder = self_;
     return true;

@@ -35,6 +35,8 @@ class Arena {
     int repairs() const { return repairs_; }
     // Whether this program made a new arena in place of a damaged one nobody used (for tests).
     bool remade() const { return remade_; }
+    // Whether the last lock could not be had (and so the call that asked for it failed).
+    bool lastLockFailed() const { return lastLockFailed_; }
 
   private:
     int waitForLock();
@@ -46,6 +48,7 @@ class Arena {
     HINSTANCE self_ = 0;
     int repairs_ = 0;
     bool remade_ = false;
+    bool lastLockFailed_ = false;
     int stuckHolder_ = 0; // the thread that held the lock past the limit last time, 0 = none
 };
 

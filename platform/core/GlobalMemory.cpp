@@ -68,3 +68,12 @@ DWORD GlobalSize(HGLOBAL mem) {
     auto* e = h ? platform::tables::entry(*h, mem, HandleKind::Memory) : nullptr;
     return e == nullptr ? 0 : e->size;
 }
+
+namespace platform {
+
+bool arenaLockTimedOut() {
+    detail::Process* p = detail::joined();
+    return p != nullptr && p->arena->lastLockFailed();
+}
+
+} // namespace platform
