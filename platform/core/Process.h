@@ -63,6 +63,12 @@ struct Process {
     std::set<HINSTANCE> ended;
     // Peers whose connection closed: judged again at the next turn of the loop.
     std::set<HINSTANCE> suspects;
+    // Watched programs that cannot be reached but whose process still runs (it may be ending, or its
+    // socket file is gone): a pidfd of each wakes the loop when the process ends. Without pidfds,
+    // they are judged again every kRecheckMs.
+    std::map<HINSTANCE, int> endWatches;
+    std::set<HINSTANCE> recheck;
+    static constexpr int kRecheckMs = 100;
 };
 
 // The process's state, joining the session on first use (module name from the program's file name).

@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -85,6 +87,54 @@ std::set<HINSTANCE> watched(const Process& p) {
     return out;
 }
 
+// What the loop waits on: the channel's descriptors and the pidfds of programs watched for their end.
+std::vector<int> waitDescriptors(const Process& p) {
+    std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
+    for (auto& [instance, fd] : p.endWatches) {
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+// A watched program that cannot be reached while its process runs: its end is waited for by its pidfd.
+void watchEnd(Process& p, HINSTANCE instance, const arena::ProgramEntry& entry) {
+    if (!p.watchers.contains(instance) || p.endWatches.contains(instance)) {
+        return;
+    }
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, entry.pid, 0));
+    if (fd < 0) {
+        p.recheck.insert(instance);
+        return;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    p.endWatches[instance] = fd;
+    if (!processRunning(entry.pid, entry.startTime)) {
+        p.suspects.insert(instance); // ended (or another process) meanwhile: judged at the next turn
+    }
+}
+
+void forgetEndWatch(Process& p, HINSTANCE instance) {
+    if (auto it = p.endWatches.find(instance); it != p.endWatches.end()) {
+        close(it->second);
+        p.endWatches.erase(it);
+    }
+    p.recheck.erase(instance);
+}
+
+// Programs whose end was waited for and may have come: judged again.
+void collectEnded(Process& p) {
+    for (auto& [instance, fd] : p.endWatches) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 0) > 0) {
+            p.suspects.insert(instance);
+        }
+    }
+    if (!p.recheck.empty()) {
+        p.suspects.insert(p.recheck.begin(), p.recheck.end());
+        p.recheck.clear();
+    }
+}
+
 } // namespace
 
 std::string openChannel(Process& p) {
@@ -126,6 +176,10 @@ void setChannelInstance(Process& p) {
 }
 
 void closeChannel(Process& p) {
+    for (auto& [instance, fd] : p.endWatches) {
+        close(fd);
+    }
+    p.endWatches.clear();
     p.channel.reset();
 }
 
@@ -151,6 +205,7 @@ bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     // The socket refuses, is missing or is no socket: that alone proves nothing (anyone of this user
     // may remove or replace the file). The program has ended only when its process has.
     if (processRunning(entry->pid, entry->startTime)) {
+        watchEnd(p, instance, *entry);
         return true;
     }
     // Ended: a crashed program leaves its socket file behind.
@@ -248,6 +303,7 @@ void serveIncoming(Process& p) {
     }
     p.channel->pump();
     runPendingSends(p);
+    collectEnded(p);
     if (!p.suspects.empty()) {
         arena::Locked h(*p.arena);
         std::set<HINSTANCE> suspects = h ? std::exchange(p.suspects, {}) : std::set<HINSTANCE>{};
@@ -264,6 +320,7 @@ void serveIncoming(Process& p) {
         }
         std::vector<std::function<void()>> callbacks = std::move(it->second);
         p.watchers.erase(it);
+        forgetEndWatch(p, instance);
         for (auto& callback : callbacks) {
             callback();
         }
@@ -279,7 +336,10 @@ void waitIncoming(Process& p, int timeoutMs) {
             timeoutMs = due;
         }
     }
-    std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
+    if (!p.recheck.empty() && (timeoutMs < 0 || timeoutMs > Process::kRecheckMs)) {
+        timeoutMs = Process::kRecheckMs;
+    }
+    std::vector<int> fds = waitDescriptors(p);
     if (p.loop.wait) {
         p.loop.wait(fds, timeoutMs);
         return;
@@ -302,8 +362,7 @@ bool isInstanceRunning(HINSTANCE instance) {
 }
 
 std::vector<int> loopDescriptors() {
-    auto& p = detail::process();
-    return p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(detail::watched(p));
+    return detail::waitDescriptors(detail::process());
 }
 
 void watchInstance(HINSTANCE instance, std::function<void()> ended) {
