@@ -45,7 +45,7 @@ struct HandleEntry {
     WORD lockCount;     // memory blocks: GlobalLock count
     WORD reserved;      // memory blocks: the allocation's serial (see SharedBlocks.h)
     std::uint32_t ref;  // memory: payload offset; window: window slot; instance: program slot
-    std::uint32_t size; // memory: the size asked for
+    std::uint32_t size; // memory: the size asked for; instance: heap bytes its blocks take (headers in)
 };
 static_assert(sizeof(HandleEntry) == 16);
 
@@ -56,7 +56,6 @@ struct ProgramEntry {
     std::int32_t pid;
     std::uint64_t startSerial; // order of joining, for the previous instance
     std::uint64_t startTime;   // the process's start time (clock ticks since boot): pid and this name it
-    std::uint64_t heapBytes;   // heap bytes its blocks take, headers included
     char module[kModuleNameBytes];
     char socketName[kSocketNameBytes]; // file name inside the session directory
 };

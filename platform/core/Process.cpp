@@ -70,9 +70,7 @@ void leaveAtExit() {
 
 } // namespace
 
-Process* joined() {
-    return slot().get();
-}
+Process* joinedProcess = nullptr;
 
 HINSTANCE join(const std::string& moduleName) {
     if (Process* existing = joined()) {
@@ -132,6 +130,7 @@ HINSTANCE join(const std::string& moduleName) {
         p->previous = previousOf(*p, *h, p->module);
     }
     slot() = std::move(p);
+    joinedProcess = slot().get();
     static bool registered = false;
     if (!registered) {
         registered = true;
@@ -140,10 +139,7 @@ HINSTANCE join(const std::string& moduleName) {
     return slot()->previous;
 }
 
-Process& process() {
-    if (Process* p = joined()) {
-        return *p;
-    }
+Process& joinByFileName() {
     join(defaultModuleName());
     return *joined();
 }

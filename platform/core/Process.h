@@ -71,10 +71,19 @@ struct Process {
     static constexpr int kRecheckMs = 100;
 };
 
-// The process's state, joining the session on first use (module name from the program's file name).
-Process& process();
+// The process's state once joined (every service asks for it: kept in one pointer).
+extern Process* joinedProcess;
+// Joins under the module name taken from the program's file name.
+Process& joinByFileName();
+// The process's state, joining the session on first use.
+inline Process& process() {
+    Process* p = joinedProcess;
+    return p != nullptr ? *p : joinByFileName();
+}
 // The state when the session has been joined, else nullptr (never joins).
-Process* joined();
+inline Process* joined() {
+    return joinedProcess;
+}
 // Joins under that module name; gives the previous instance of the module.
 HINSTANCE join(const std::string& moduleName);
 

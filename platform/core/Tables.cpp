@@ -70,10 +70,11 @@ bool heapBumpValid(const Header& h) {
            (h.heapBump - kHeapBegin) % arena::kSmallestPayload == 0;
 }
 
-// The heap bytes the program's blocks take, nullptr when the owner is no program of the table.
-std::uint64_t* usageOf(Header& h, HINSTANCE owner) {
-    arena::ProgramEntry* p = program(h, owner);
-    return p == nullptr ? nullptr : &p->heapBytes;
+// The heap bytes the program's blocks take (kept in its instance handle, which the block's owner
+// field names), nullptr when the owner is no program.
+std::uint32_t* usageOf(Header& h, HINSTANCE owner) {
+    HandleEntry* e = entry(h, owner, HandleKind::Instance);
+    return e == nullptr ? nullptr : &e->size;
 }
 
 BlockHeader* blockAt(Header& h, std::uint32_t offset) {
@@ -116,9 +117,8 @@ std::uint32_t popFree(Header& h, std::uint32_t list) {
         return 0;
     }
     const BlockHeader* b = blockAt(h, head);
-    if (!blockOffsetValid(h, head) || b->used != 0 || b->payload < payloadBytes(list) ||
-        (list + 1 < arena::kSizeClasses && b->payload >= payloadBytes(list + 1)) ||
-        std::uint64_t{head} + kHeaderBytes + b->payload > h.heapBump) {
+    if (head < kHeapBegin || (head - kHeapBegin) % arena::kSmallestPayload != 0 || b->used != 0 ||
+        b->payload < payloadBytes(list) || std::uint64_t{head} + kHeaderBytes + b->payload > h.heapBump) {
         h.freeHead[list] = 0;
         return 0;
     }
@@ -204,13 +204,13 @@ bool namedByItsHandle(Header& h, const BlockHeader& b, std::uint32_t payloadOffs
 // A block of the class: from its list, from the top of the heap, or cut from a larger free block.
 std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
     const std::uint32_t payload = payloadBytes(sizeClass);
-    if (!heapBumpValid(h)) {
-        repair(h);
-    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (std::uint32_t offset = popFree(h, sizeClass); offset != 0) {
             split(h, offset, payload);
             return offset;
+        }
+        if (!heapBumpValid(h)) {
+            repair(h); // written over: the walk finds where the blocks end
         }
         if (std::uint64_t{h.heapBump} + kHeaderBytes + payload <= kHeapEnd) {
             std::uint32_t offset = h.heapBump;
@@ -234,7 +234,8 @@ std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
 
 } // namespace
 
-std::uint64_t largestBlock(const Header&) {
+// The largest class whose block (header included) fits in one program's share.
+constexpr std::uint64_t kLargestPayload = [] {
     std::uint64_t largest = 0;
     for (std::uint32_t c = 0; c < arena::kSizeClasses; ++c) {
         if (payloadBytes(c) + kHeaderBytes <= arena::kProgramHeapShare) {
@@ -242,6 +243,10 @@ std::uint64_t largestBlock(const Header&) {
         }
     }
     return largest;
+}();
+
+std::uint64_t largestBlock(const Header&) {
+    return kLargestPayload;
 }
 
 HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner, AllocFailure* why) {
@@ -258,17 +263,15 @@ HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner, 
     if (!sizeClass) {
         return fail(AllocFailure::Size);
     }
-    std::uint64_t* usage = usageOf(h, owner);
-    if (usage != nullptr && *usage + kHeaderBytes + payloadBytes(*sizeClass) > arena::kProgramHeapShare) {
-        return fail(AllocFailure::Share);
-    }
     std::optional<std::uint32_t> offset = takeBlock(h, *sizeClass);
     if (!offset) {
         return fail(AllocFailure::Full);
     }
-    const std::uint64_t cost = kHeaderBytes + blockAt(h, *offset)->payload;
-    if (usage != nullptr && *usage + cost > arena::kProgramHeapShare) {
-        pushFree(h, *offset); // the block came larger than its class: it would pass the share
+    // What the block takes of the heap counts against its program's share.
+    std::uint32_t* usage = usageOf(h, owner);
+    const std::uint32_t cost = kHeaderBytes + blockAt(h, *offset)->payload;
+    if (usage != nullptr && std::uint64_t{*usage} + cost > arena::kProgramHeapShare) {
+        pushFree(h, *offset);
         return fail(AllocFailure::Share);
     }
     std::uint32_t payload = *offset + kHeaderBytes;
@@ -303,8 +306,8 @@ bool freeBlock(Header& h, HGLOBAL mem) {
         return false;
     }
     std::uint32_t offset = e->ref - kHeaderBytes;
-    if (std::uint64_t* usage = usageOf(h, e->owner)) {
-        const std::uint64_t cost = kHeaderBytes + blockAt(h, offset)->payload;
+    if (std::uint32_t* usage = usageOf(h, e->owner)) {
+        const std::uint32_t cost = kHeaderBytes + blockAt(h, offset)->payload;
         *usage = *usage > cost ? *usage - cost : 0;
     }
     freeHandle(h, mem);
@@ -496,13 +499,15 @@ void repair(Header& h) {
         h.handleCursor = arena::kFirstHandle;
     }
     // What each program holds, counted again from the blocks that are left.
-    for (auto& p : h.programs) {
-        p.heapBytes = 0;
+    for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
+        if (h.handles[i].kind == HandleKind::Instance) {
+            h.handles[i].size = 0;
+        }
     }
     for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
         const HandleEntry& e = h.handles[i];
         if (e.kind == HandleKind::Memory) {
-            if (std::uint64_t* usage = usageOf(h, e.owner)) {
+            if (std::uint32_t* usage = usageOf(h, e.owner)) {
                 *usage += kHeaderBytes + blockAt(h, e.ref - kHeaderBytes)->payload;
             }
         }
