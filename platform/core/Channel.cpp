@@ -210,10 +210,12 @@ void Channel::acceptAll() {
                 return;
             }
             acceptPauseMs_ = 0;
+            acceptPausedUntil_ = 0;
             return;
         }
         ++taken;
         acceptPauseMs_ = 0;
+        acceptPausedUntil_ = 0;
         std::optional<pid_t> pid = sameUserPeer(fd);
         if (!pid) {
             close(fd); // another user's program: refused
@@ -247,6 +249,9 @@ bool Channel::closeOldestUnintroduced() {
 }
 
 void Channel::closeIdleUnintroduced() {
+    if (std::none_of(incoming_.begin(), incoming_.end(), [](const Incoming& in) { return in.peer == 0; })) {
+        return;
+    }
     const std::int64_t now = nowMs();
     std::erase_if(incoming_, [now](const Incoming& in) {
         if (in.peer != 0 || now - in.acceptedMs < kIntroductionMs) {
@@ -276,6 +281,10 @@ void Channel::keepNewestPerPeer() {
 }
 
 int Channel::msUntilDue() const {
+    if (acceptPausedUntil_ == 0 &&
+        std::none_of(incoming_.begin(), incoming_.end(), [](const Incoming& in) { return in.peer == 0; })) {
+        return -1;
+    }
     const std::int64_t now = nowMs();
     std::int64_t due = -1;
     auto consider = [&](std::int64_t at) { due = due < 0 ? std::max<std::int64_t>(0, at - now)
@@ -379,7 +388,7 @@ void Channel::pump(const std::vector<int>* given) {
     ready_.reset();
     auto isReady = [&ready](int fd) { return std::find(ready.begin(), ready.end(), fd) != ready.end(); };
     closeIdleUnintroduced();
-    if (isReady(listenFd_) && nowMs() >= acceptPausedUntil_) {
+    if (isReady(listenFd_) && (acceptPausedUntil_ == 0 || nowMs() >= acceptPausedUntil_)) {
         acceptAll();
     }
     std::vector<HINSTANCE> closed;
@@ -449,7 +458,7 @@ void Channel::forget(std::uint32_t seq) {
 
 std::vector<int> Channel::descriptors(const std::set<HINSTANCE>& watched) const {
     std::vector<int> fds;
-    if (nowMs() >= acceptPausedUntil_) {
+    if (acceptPausedUntil_ == 0 || nowMs() >= acceptPausedUntil_) {
         fds.push_back(listenFd_);
     }
     for (auto& in : incoming_) {
