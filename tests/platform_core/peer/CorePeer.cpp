@@ -1,7 +1,8 @@
 // The test peer: a small program of the session started by the tests through LoadModule. Its window
 // (class CorePeerClass, title = its command line, or "CorePeer") answers the messages of PeerProtocol.h.
 // Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways;
-// "use-heap-and-exit" makes it take and free a few blocks and end (status 4) before its first wait.
+// "use-heap-and-exit" makes it take and free a few blocks and end (status 4) before its first wait;
+// "lock-and-stop" makes it stop itself holding the arena lock (SIGCONT lets it go on and end).
 #include "../PeerProtocol.h"
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"
@@ -180,6 +181,10 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int showCmd) 
         return 3;
     }
     if (line == "exit-before-wait") {
+        return 4;
+    }
+    if (line == "lock-and-stop") {
+        lockAndStop(); // a program stopped in the lock, for trying the others by hand
         return 4;
     }
     if (line == "use-heap-and-exit") {
