@@ -15,7 +15,8 @@
 
 // ---- Global memory (one shared arena per session) ----
 // A size that cannot be served (0, or 32 768 and more given as a 16-bit signed size widened with its
-// sign, or more than the arena holds) gives 0. Blocks are never moved, so a locked pointer stays valid
+// sign, or more than the arena holds) gives 0, and so does a block that would take the program past
+// half of the heap: no program may starve the others. Blocks are never moved, so a locked pointer stays valid
 // until GlobalFree. GlobalLock of a stale or unknown handle gives nullptr.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 void* GlobalLock(HGLOBAL mem);

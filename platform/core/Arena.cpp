@@ -138,7 +138,8 @@ Inspection inspectMapped(const Header& h, bool alone) {
         return damaged("its lock is written over");
     }
     for (int look = 0; look < 3; ++look) {
-        const unsigned word = static_cast<unsigned>(__atomic_load_n(&h.mutex.__data.__lock, __ATOMIC_ACQUIRE));
+        const unsigned word =
+            static_cast<unsigned>(__atomic_load_n(&h.mutex.__data.__lock, __ATOMIC_ACQUIRE));
         const int tid = static_cast<int>(word & FUTEX_TID_MASK);
         if (h.mutex.__data.__owner == kNotRecoverableOwner) {
             return damaged("its lock can no longer be taken");
@@ -147,7 +148,8 @@ Inspection inspectMapped(const Header& h, bool alone) {
             return {}; // free, or left by a holder that died: the next lock repairs the tables
         }
         if (alone) {
-            return damaged("its lock is held by thread " + std::to_string(tid) + ", which runs no program of it");
+            return damaged("its lock is held by thread " + std::to_string(tid) +
+                           ", which runs no program of it");
         }
         if (threadExists(tid)) {
             return {}; // a live holder: the lock's time limit decides
@@ -242,7 +244,6 @@ Arena::Arena(const std::string& sessionDir) : path_(sessionDir + "/arena") {
         if (verdict.verdict == Verdict::Damaged && alone) {
             // Nothing of a running program is in it: a new arena loses nothing.
             createArena(sessionDir, path, true);
-            remade_ = true;
             close(fd);
             continue;
         }
@@ -292,9 +293,9 @@ bool Arena::lock() {
 
 int Arena::waitForLock() {
     auto holderThread = [this] {
-        return static_cast<int>(static_cast<unsigned>(__atomic_load_n(&header_->mutex.__data.__lock,
-                                                                      __ATOMIC_RELAXED)) &
-                                FUTEX_TID_MASK);
+        return static_cast<int>(
+            static_cast<unsigned>(__atomic_load_n(&header_->mutex.__data.__lock, __ATOMIC_RELAXED)) &
+            FUTEX_TID_MASK);
     };
     // The holder that passed the limit last time and is still stopped: no use waiting the limit again.
     const bool sameHolder = stuckHolder_ != 0 && holderThread() == stuckHolder_ && [this] {
@@ -330,15 +331,17 @@ int Arena::waitForLock() {
 // taken with care: the program may be changing it).
 void Arena::reportHeld(int holder, int waitedMs) {
     if (holder < 0) {
-        std::fprintf(stderr, "%s: the lock of session arena %s cannot be taken (%s); end every program of the "
-                             "session and start again\n",
+        std::fprintf(stderr,
+                     "%s: the lock of session arena %s cannot be taken (%s); end every program of the "
+                     "session and start again\n",
                      program_invocation_short_name, path_.c_str(), std::strerror(-holder));
         return;
     }
     std::string who = holder == 0 ? std::string("a program") : "process " + std::to_string(holder);
     const HINSTANCE holderInstance = header_->lockHolder;
     for (const ProgramEntry& p : header_->programs) {
-        if (p.used != 0 && ((holder != 0 && p.pid == holder) || (holder == 0 && p.instance == holderInstance))) {
+        if (p.used != 0 &&
+            ((holder != 0 && p.pid == holder) || (holder == 0 && p.instance == holderInstance))) {
             char module[kModuleNameBytes];
             std::memcpy(module, p.module, sizeof module);
             module[sizeof module - 1] = '\0';

@@ -33,8 +33,6 @@ class Arena {
 
     // Number of times this program found the lock left by a dead holder (for tests).
     int repairs() const { return repairs_; }
-    // Whether this program made a new arena in place of a damaged one nobody used (for tests).
-    bool remade() const { return remade_; }
     // Whether the last lock could not be had (and so the call that asked for it failed).
     bool lastLockFailed() const { return lastLockFailed_; }
 
@@ -47,7 +45,6 @@ class Arena {
     std::string path_;
     HINSTANCE self_ = 0;
     int repairs_ = 0;
-    bool remade_ = false;
     bool lastLockFailed_ = false;
     int stuckHolder_ = 0; // the thread that held the lock past the limit last time, 0 = none
 };

@@ -93,9 +93,9 @@ struct Header {
     std::uint64_t magic;
     std::uint32_t version;
     std::uint32_t totalBytes;
-    pthread_mutex_t mutex; // process-shared, robust
-    HINSTANCE lockHolder;  // the program inside the lock (0: none or not yet joined)
-    WORD handleCursor;     // round-robin start of the next handle search
+    pthread_mutex_t mutex;   // process-shared, robust
+    HINSTANCE lockHolder;    // the program inside the lock (0: none or not yet joined)
+    WORD handleCursor;       // round-robin start of the next handle search
     std::uint32_t heapBegin; // always kHeapBegin; checked, never trusted
     std::uint32_t heapEnd;   // always kHeapEnd; checked, never trusted
     std::uint32_t heapBump;

@@ -287,8 +287,10 @@ int Channel::msUntilDue() const {
     }
     const std::int64_t now = nowMs();
     std::int64_t due = -1;
-    auto consider = [&](std::int64_t at) { due = due < 0 ? std::max<std::int64_t>(0, at - now)
-                                                          : std::min(due, std::max<std::int64_t>(0, at - now)); };
+    auto consider = [&](std::int64_t at) {
+        due = due < 0 ? std::max<std::int64_t>(0, at - now)
+                      : std::min(due, std::max<std::int64_t>(0, at - now));
+    };
     if (acceptPausedUntil_ > now) {
         consider(acceptPausedUntil_);
     }

@@ -178,7 +178,8 @@ int GetClassName(HWND wnd, LPSTR buffer, int size) {
     if (w == nullptr) {
         return 0;
     }
-    std::size_t n = std::min(strnlen(w->className, sizeof w->className - 1), static_cast<std::size_t>(size - 1));
+    std::size_t n =
+        std::min(strnlen(w->className, sizeof w->className - 1), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, w->className, n);
     buffer[n] = '\0';
     return static_cast<int>(n);

@@ -62,7 +62,8 @@ pid_t serverPid(HWND server) {
         return 0;
     }
     const platform::arena::WindowEntry* w = platform::tables::window(*h, server);
-    const platform::arena::ProgramEntry* program = w == nullptr ? nullptr : platform::tables::program(*h, w->owner);
+    const platform::arena::ProgramEntry* program =
+        w == nullptr ? nullptr : platform::tables::program(*h, w->owner);
     return program == nullptr ? 0 : program->pid;
 }
 
@@ -138,7 +139,8 @@ class CrashLoop : public testing::Test {
         if (unanswered_) {
             const Unanswered& u = *unanswered_;
             auto it = found.find(u.pos);
-            const std::optional<City> now = it == found.end() ? std::nullopt : std::optional<City>(it->second);
+            const std::optional<City> now =
+                it == found.end() ? std::nullopt : std::optional<City>(it->second);
             ASSERT_TRUE(now == u.before || now == u.after)
                 << "record " << u.pos << " is neither as it was nor as it was to become";
             if (now)

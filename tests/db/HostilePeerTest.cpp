@@ -287,7 +287,8 @@ TEST_F(HostilePeer, CallWhileAStoppedProgramHoldsTheSharedMemoryGivesMinusOne) {
     EXPECT_LT(took, std::chrono::seconds(5)) << "the call waited on and on";
     EXPECT_NE(said.find("process " + std::to_string(thirdPid)), std::string::npos) << said;
     ::kill(thirdPid, SIGCONT);
-    ASSERT_TRUE(waitUntil([&] { return XDBRECORDGETBYKEY(hdb_, "City2", "pos", c.data(), CITY, key, 8) == 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return XDBRECORDGETBYKEY(hdb_, "City2", "pos", c.data(), CITY, key, 8) == 0; }));
     EXPECT_STREQ(c.data() + 8, "20*20");
     unsetenv("ORBIS_LOCK_TIMEOUT_MS");
 }

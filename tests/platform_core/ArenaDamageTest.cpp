@@ -29,7 +29,7 @@ constexpr int kLeftByADeadHolder = 0x40000000;
 struct Damage {
     const char* what;
     std::function<void(Header&)> writeOver; // applied to the mapped header; nullptr: the file is cut
-    bool repairedInUse;                      // mended in place even while another program uses it
+    bool repairedInUse;                     // mended in place even while another program uses it
     friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
 };
 
@@ -49,8 +49,9 @@ std::string peerProgram() {
 // few blocks and ends with 4.
 Joined join(const std::string& dir) {
     const std::string err = dir + "/err";
-    const std::string command = "ORBIS_SESSION_DIR='" + dir + "' ORBIS_LOCK_TIMEOUT_MS=1000 timeout -s KILL 30 '" +
-                                peerProgram() + "' use-heap-and-exit 2>'" + err + "'";
+    const std::string command = "ORBIS_SESSION_DIR='" + dir +
+                                "' ORBIS_LOCK_TIMEOUT_MS=1000 timeout -s KILL 30 '" + peerProgram() +
+                                "' use-heap-and-exit 2>'" + err + "'";
     Joined j;
     int status = std::system(command.c_str());
     if (WIFSIGNALED(status)) {
@@ -121,31 +122,30 @@ TEST_P(DamagedArena, AnotherProgramUsesIt_TheNextRefusesAndSaysWhatToDo) {
 
 INSTANTIATE_TEST_SUITE_P(
     MagicIntact, DamagedArena,
-    ::testing::Values(Damage{"heap bounds",
-                             [](Header& h) {
-                                 h.heapBegin = 0x10;
-                                 h.heapEnd = 0x7FFFFFF0;
-                                 h.mutex.__data.__lock = kLeftByADeadHolder;
-                             },
-                             false},
-                      Damage{"heap top and free lists",
-                             [](Header& h) {
-                                 h.heapBump = 0xFFFFFFF0u;
-                                 for (auto& head : h.freeHead) {
-                                     head = 0x00FFFFF0u; // the arena's last 16 bytes
-                                 }
-                                 h.handleCursor = 3;
-                             },
-                             true},
-                      Damage{"layout version", [](Header& h) { h.version = 0x5A5A5A5A; }, false},
-                      Damage{"lock bytes", [](Header& h) { std::memset(&h.mutex, 0xA5, sizeof h.mutex); }, false},
-                      Damage{"lock word naming a live thread",
-                             [](Header& h) { h.mutex.__data.__lock = static_cast<int>(getpid()); }, false},
-                      Damage{"lock word naming no thread",
-                             [](Header& h) { h.mutex.__data.__lock = 0x3FFFFFF0; }, false},
-                      Damage{"lock no longer recoverable",
-                             [](Header& h) { h.mutex.__data.__owner = INT_MAX - 1; }, false},
-                      Damage{"file cut short", nullptr, false}),
+    ::testing::Values(
+        Damage{"heap bounds",
+               [](Header& h) {
+                   h.heapBegin = 0x10;
+                   h.heapEnd = 0x7FFFFFF0;
+                   h.mutex.__data.__lock = kLeftByADeadHolder;
+               },
+               false},
+        Damage{"heap top and free lists",
+               [](Header& h) {
+                   h.heapBump = 0xFFFFFFF0u;
+                   for (auto& head : h.freeHead) {
+                       head = 0x00FFFFF0u; // the arena's last 16 bytes
+                   }
+                   h.handleCursor = 3;
+               },
+               true},
+        Damage{"layout version", [](Header& h) { h.version = 0x5A5A5A5A; }, false},
+        Damage{"lock bytes", [](Header& h) { std::memset(&h.mutex, 0xA5, sizeof h.mutex); }, false},
+        Damage{"lock word naming a live thread",
+               [](Header& h) { h.mutex.__data.__lock = static_cast<int>(getpid()); }, false},
+        Damage{"lock word naming no thread", [](Header& h) { h.mutex.__data.__lock = 0x3FFFFFF0; }, false},
+        Damage{"lock no longer recoverable", [](Header& h) { h.mutex.__data.__owner = INT_MAX - 1; }, false},
+        Damage{"file cut short", nullptr, false}),
     [](const auto& row) {
         std::string name = row.param.what;
         for (char& ch : name) {

@@ -156,7 +156,8 @@ TEST_F(Resilience, IdleConnectionsAreClosedAndNewCallsAreServed) {
         << "a new caller is not served";
     // Every silent connection is closed once its time to introduce itself has passed.
     EXPECT_TRUE(waitUntil(
-        [&] { return std::all_of(idle.begin(), idle.end(), [](int fd) { return closedByPeer(fd); }); }, 15000));
+        [&] { return std::all_of(idle.begin(), idle.end(), [](int fd) { return closedByPeer(fd); }); },
+        15000));
     EXPECT_EQ(SendMessage(wnd, peer::kAdd, 2, 2), 4);
 }
 
