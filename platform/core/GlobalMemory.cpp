@@ -36,7 +36,9 @@ void* GlobalLock(HGLOBAL mem) {
     auto& p = platform::detail::process();
     Locked h(*p.arena);
     auto* e = h ? platform::tables::entry(*h, mem, HandleKind::Memory) : nullptr;
-    if (e == nullptr) {
+    // A handle written over must not hand out memory outside the heap.
+    if (e == nullptr || e->ref < platform::arena::kHeapBegin ||
+        std::uint64_t{e->ref} + e->size > platform::arena::kHeapEnd) {
         return nullptr;
     }
     if (e->lockCount < 0xFFFF) {
