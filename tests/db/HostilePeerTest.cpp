@@ -167,9 +167,12 @@ class HostilePeer : public testing::Test {
                 f.wParam = rng() % 2 == 0 ? thirdBlock_ : stale_;
                 sendBytes(fd, &f, sizeof f);
                 break;
-            case 3: // frames with no greeting
+            case 3: // frames with no greeting: they come from no program
                 f.kind = static_cast<FrameKind>(2 + rng() % 3);
                 f.hwnd = victimWindow;
+                if (!harmless(f.msg)) {
+                    f.msg = WM_USER + 100;
+                }
                 sendBytes(fd, &f, sizeof f);
                 break;
             case 4: { // random frames behind this program's own greeting

@@ -143,9 +143,16 @@ class Resilience : public ::testing::Test {
 TEST_F(Resilience, IdleConnectionsAreClosedAndNewCallsAreServed) {
     start("few descriptors", 64);
     const std::string path = socketPath();
-    // Far more silent connections than the program has descriptors.
+    // Far more silent connections than the program has descriptors; every other one greets as the
+    // program itself, which its process disproves.
     for (int i = 0; i < 400; ++i) {
         if (int fd = idleConnection(path); fd >= 0) {
+            if (i % 2 == 1) {
+                platform::detail::Frame hello{};
+                hello.kind = platform::detail::FrameKind::Hello;
+                hello.sender = instance;
+                (void)send(fd, &hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
             idle.push_back(fd);
         }
     }
