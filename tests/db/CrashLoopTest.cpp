@@ -244,6 +244,10 @@ TEST_F(CrashLoop, EveryAcknowledgedChangeOutlivesTheServerKilledAtRandomMoments)
             }
         }
         killer.disarm();
+        if (killer.kills() > unansweredCalls) {
+            // Killed after the last change was answered: that server's end is waited for.
+            ASSERT_TRUE(waitUntil([&] { return !IsWindow(hdb_); }));
+        }
         ASSERT_NO_FATAL_FAILURE(reopenAndCheck()) << "the last check";
         std::printf("crash loop: %d changes acknowledged, %d server kills, %d calls left unanswered, %d "
                     "checks of every record, none lost or half-written\n",
