@@ -56,6 +56,12 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
     return static_cast<LONG>(static_cast<std::uint32_t>(*answer & 0xFFFFFFFF));
 }
 
+// A block that cannot be had: -4, or -1 when another program keeps the session's shared memory locked
+// past its time limit, since then no call can be delivered either.
+LONG BLOCKFAILURE() {
+    return platform::arenaLockTimedOut() ? dbclient::ST_NO_SERVER : dbclient::ST_NO_MEMORY;
+}
+
 } // namespace
 
 namespace dbclient {
@@ -79,11 +85,11 @@ LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBA
         return ST_NAME_TOO_LONG;
     const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, request::SIZE);
     if (!h)
-        return ST_NO_MEMORY;
+        return BLOCKFAILURE();
     auto* p = static_cast<std::uint8_t*>(GlobalLock(h));
     if (!p) {
         GlobalFree(h);
-        return ST_NO_MEMORY;
+        return BLOCKFAILURE();
     }
     Request req;
     req.operation = op;
@@ -186,11 +192,11 @@ LONG XDBTOBLOCK(HGLOBAL* block, LPVOID buffer, LONG size) {
         return dbclient::ST_NO_MEMORY;
     const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(bytes));
     if (!h)
-        return dbclient::ST_NO_MEMORY;
+        return BLOCKFAILURE();
     void* p = GlobalLock(h);
     if (!p) {
         GlobalFree(h);
-        return dbclient::ST_NO_MEMORY;
+        return BLOCKFAILURE();
     }
     std::memcpy(p, buffer, static_cast<std::size_t>(bytes));
     GlobalUnlock(h);

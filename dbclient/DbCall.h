@@ -8,7 +8,9 @@
 //   -2  XDBCALL given an operation that carries no buffer (kinds 1 to 3): nothing sent
 //   -1  the handle names no live server window, the message could not be delivered, or no answer came
 //       within the send limit (the data and key blocks of such an XDB... call are then kept, not
-//       freed, until that server answers a later call or ends: it may still be working on them)
+//       freed, until that server answers a later call or ends: it may still be working on them);
+//       also a block that cannot be had because another program keeps the session's shared memory
+//       locked past its time limit
 //   12  DBOPEN: a server already serves that directory and database
 //   start error: low word 0xFFFD, high word LoadModule's result (2: no server program found)
 #pragma once

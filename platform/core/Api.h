@@ -15,7 +15,8 @@
 
 // ---- Global memory (one shared arena per session) ----
 // A size that cannot be served (0, or 32 768 and more given as a 16-bit signed size widened with its
-// sign, or more than the arena holds) gives 0. Blocks are never moved, so a locked pointer stays valid
+// sign, or more than the arena holds) gives 0, and so does a block that would take the program past
+// half of the heap: no program may starve the others. Blocks are never moved, so a locked pointer stays valid
 // until GlobalFree. GlobalLock of a stale or unknown handle gives nullptr.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 void* GlobalLock(HGLOBAL mem);
@@ -160,6 +161,11 @@ std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
 
 // The time limit of a send between programs, in milliseconds ($ORBIS_SEND_TIMEOUT_MS, else 5000).
 int sendTimeoutMs();
+
+// Whether this program's last call failed because another program kept the session's shared arena
+// locked past the time limit ($ORBIS_LOCK_TIMEOUT_MS, else 10000; standard error then says which). A
+// call that fails so gives its failure value (0, nullptr, FALSE) as for any other failure.
+bool arenaLockTimedOut();
 
 // The session directory after its checks; throws platform::SessionError with a clear message when the
 // directory is refused.

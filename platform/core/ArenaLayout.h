@@ -45,7 +45,7 @@ struct HandleEntry {
     WORD lockCount;     // memory blocks: GlobalLock count
     WORD reserved;      // memory blocks: the allocation's serial (see SharedBlocks.h)
     std::uint32_t ref;  // memory: payload offset; window: window slot; instance: program slot
-    std::uint32_t size; // memory: the size asked for
+    std::uint32_t size; // memory: the size asked for; instance: heap bytes its blocks take (headers in)
 };
 static_assert(sizeof(HandleEntry) == 16);
 
@@ -55,6 +55,7 @@ struct ProgramEntry {
     HINSTANCE instance;
     std::int32_t pid;
     std::uint64_t startSerial; // order of joining, for the previous instance
+    std::uint64_t startTime;   // the process's start time (clock ticks since boot): pid and this name it
     char module[kModuleNameBytes];
     char socketName[kSocketNameBytes]; // file name inside the session directory
 };
@@ -92,11 +93,11 @@ struct Header {
     std::uint64_t magic;
     std::uint32_t version;
     std::uint32_t totalBytes;
-    pthread_mutex_t mutex; // process-shared, robust
-    HINSTANCE lockHolder;  // the program inside the lock (0: none or not yet joined)
-    WORD handleCursor;     // round-robin start of the next handle search
-    std::uint32_t heapBegin;
-    std::uint32_t heapEnd;
+    pthread_mutex_t mutex;   // process-shared, robust
+    HINSTANCE lockHolder;    // the program inside the lock (0: none or not yet joined)
+    WORD handleCursor;       // round-robin start of the next handle search
+    std::uint32_t heapBegin; // always kHeapBegin; checked, never trusted
+    std::uint32_t heapEnd;   // always kHeapEnd; checked, never trusted
     std::uint32_t heapBump;
     std::uint32_t freeHead[kSizeClasses]; // by the largest class a free block's payload holds
     std::uint64_t serial;
@@ -111,7 +112,10 @@ struct Header {
 };
 
 constexpr std::uint32_t kHeapBegin = static_cast<std::uint32_t>((sizeof(Header) + 63) / 64 * 64);
+constexpr std::uint32_t kHeapEnd = static_cast<std::uint32_t>(kArenaBytes);
 static_assert(kHeapBegin < kArenaBytes / 2);
+// No program may hold more than half of the heap, so that one program cannot starve the others.
+constexpr std::uint64_t kProgramHeapShare = (kHeapEnd - kHeapBegin) / 2;
 
 constexpr std::uint32_t payloadBytes(std::uint32_t sizeClass) {
     return kSmallestPayload << sizeClass;

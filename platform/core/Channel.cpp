@@ -35,16 +35,18 @@ bool addressOf(const std::string& path, sockaddr_un& addr) {
     return true;
 }
 
-bool sameUser(int fd) {
+// The peer's process when it is this user's, nullopt otherwise.
+std::optional<pid_t> sameUserPeer(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid()) {
+        return std::nullopt;
+    }
+    return cred.pid;
 }
 
-std::int32_t peerPid(int fd) {
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 ? cred.pid : 0;
+bool sameUser(int fd) {
+    return sameUserPeer(fd).has_value();
 }
 
 bool sendFrame(int fd, const Frame& f) {
@@ -55,11 +57,12 @@ bool sendFrame(int fd, const Frame& f) {
     return n == static_cast<ssize_t>(sizeof f);
 }
 
-// 1: a whole frame read; 0: nothing waiting; -1: the connection closed or broke the protocol.
+// 1: a whole frame read; 0: nothing waiting; -1: the connection closed or broke the protocol (a
+// packet shorter or longer than a frame: MSG_TRUNC gives a packet's whole length).
 int recvFrame(int fd, Frame& f) {
     ssize_t n;
     do {
-        n = ::recv(fd, &f, sizeof f, MSG_DONTWAIT);
+        n = ::recv(fd, &f, sizeof f, MSG_DONTWAIT | MSG_TRUNC);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
@@ -185,21 +188,118 @@ bool Channel::write(HINSTANCE peer, const Frame& f, std::int64_t deadlineMs) {
     }
 }
 
+// Takes the waiting connections. A program's greeting is already queued behind its connection, so it
+// is read at once; what does not introduce itself stays only briefly and only a few at a time.
 void Channel::acceptAll() {
-    for (;;) {
+    bool madeRoom = false;
+    for (int taken = 0; taken < 64;) {
         int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR) {
+            const int e = errno;
+            if (e == EINTR || e == ECONNABORTED) {
                 continue;
             }
+            if (e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM) {
+                if (!madeRoom && closeOldestUnintroduced()) {
+                    madeRoom = true;
+                    continue;
+                }
+                acceptPauseMs_ = acceptPauseMs_ == 0 ? kFirstAcceptPauseMs
+                                                     : std::min(2 * acceptPauseMs_, kLongestAcceptPauseMs);
+                acceptPausedUntil_ = nowMs() + acceptPauseMs_;
+                return;
+            }
+            acceptPauseMs_ = 0;
+            acceptPausedUntil_ = 0;
             return;
         }
-        if (!sameUser(fd)) {
+        ++taken;
+        acceptPauseMs_ = 0;
+        acceptPausedUntil_ = 0;
+        std::optional<pid_t> pid = sameUserPeer(fd);
+        if (!pid) {
             close(fd); // another user's program: refused
             continue;
         }
-        incoming_.push_back(Incoming{nextConnection_++, fd, 0, peerPid(fd)});
+        std::size_t unintroduced = 0;
+        for (auto& in : incoming_) {
+            unintroduced += in.peer == 0 ? 1 : 0;
+        }
+        if (unintroduced >= kMaxUnintroduced) {
+            closeOldestUnintroduced();
+        }
+        Incoming in{nextConnection_++, fd, 0, *pid, nowMs(), false};
+        if (!readIncoming(in)) {
+            close(fd);
+            continue;
+        }
+        incoming_.push_back(in);
     }
+}
+
+bool Channel::closeOldestUnintroduced() {
+    for (auto it = incoming_.begin(); it != incoming_.end(); ++it) {
+        if (it->peer == 0) {
+            close(it->fd);
+            incoming_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Channel::closeIdleUnintroduced() {
+    if (std::none_of(incoming_.begin(), incoming_.end(), [](const Incoming& in) { return in.peer == 0; })) {
+        return;
+    }
+    const std::int64_t now = nowMs();
+    std::erase_if(incoming_, [now](const Incoming& in) {
+        if (in.peer != 0 || now - in.acceptedMs < kIntroductionMs) {
+            return false;
+        }
+        close(in.fd);
+        return true;
+    });
+}
+
+// A program talks to this one on one connection; one it made before is left over and goes.
+void Channel::keepNewestPerPeer() {
+    std::map<HINSTANCE, std::uint64_t> newest;
+    for (const auto& in : incoming_) {
+        if (in.peer != 0) {
+            std::uint64_t& id = newest[in.peer];
+            id = std::max(id, in.id);
+        }
+    }
+    std::erase_if(incoming_, [&](const Incoming& in) {
+        if (in.peer == 0 || newest[in.peer] == in.id) {
+            return false;
+        }
+        close(in.fd);
+        return true;
+    });
+}
+
+int Channel::msUntilDue() const {
+    if (acceptPausedUntil_ == 0 &&
+        std::none_of(incoming_.begin(), incoming_.end(), [](const Incoming& in) { return in.peer == 0; })) {
+        return -1;
+    }
+    const std::int64_t now = nowMs();
+    std::int64_t due = -1;
+    auto consider = [&](std::int64_t at) {
+        due = due < 0 ? std::max<std::int64_t>(0, at - now)
+                      : std::min(due, std::max<std::int64_t>(0, at - now));
+    };
+    if (acceptPausedUntil_ > now) {
+        consider(acceptPausedUntil_);
+    }
+    for (const auto& in : incoming_) {
+        if (in.peer == 0) {
+            consider(in.acceptedMs + kIntroductionMs);
+        }
+    }
+    return static_cast<int>(std::min<std::int64_t>(due, 1 << 30));
 }
 
 bool Channel::readIncoming(Incoming& in) {
@@ -214,7 +314,17 @@ bool Channel::readIncoming(Incoming& in) {
         }
         switch (f.kind) {
         case FrameKind::Hello:
-            in.peer = f.sender;
+            if (in.greeted) {
+                return false; // a connection greets once
+            }
+            in.greeted = true;
+            // The greeting counts only when the program table lists that instance under the process
+            // that made the connection. Otherwise the connection stays anonymous: what it sends comes
+            // from no program, and it is kept as briefly as one that says nothing.
+            if (f.sender != 0 && (!verifyHello || verifyHello(f.sender, in.pid))) {
+                in.peer = f.sender;
+                sawHello_ = true;
+            }
             continue; // what follows a greeting is read at once
         case FrameKind::Send:
             f.sender = in.peer;
@@ -279,7 +389,8 @@ void Channel::pump(const std::vector<int>* given) {
     }
     ready_.reset();
     auto isReady = [&ready](int fd) { return std::find(ready.begin(), ready.end(), fd) != ready.end(); };
-    if (isReady(listenFd_)) {
+    closeIdleUnintroduced();
+    if (isReady(listenFd_) && (acceptPausedUntil_ == 0 || nowMs() >= acceptPausedUntil_)) {
         acceptAll();
     }
     std::vector<HINSTANCE> closed;
@@ -303,6 +414,10 @@ void Channel::pump(const std::vector<int>* given) {
         closed.push_back(it->first);
         close(it->second);
         it = outgoing_.erase(it);
+    }
+    if (sawHello_) {
+        sawHello_ = false;
+        keepNewestPerPeer();
     }
     if (onClosed) {
         for (HINSTANCE peer : closed) {
@@ -345,7 +460,9 @@ void Channel::forget(std::uint32_t seq) {
 
 std::vector<int> Channel::descriptors(const std::set<HINSTANCE>& watched) const {
     std::vector<int> fds;
-    fds.push_back(listenFd_);
+    if (acceptPausedUntil_ == 0 || nowMs() >= acceptPausedUntil_) {
+        fds.push_back(listenFd_);
+    }
     for (auto& in : incoming_) {
         fds.push_back(in.fd);
     }

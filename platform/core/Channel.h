@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform::detail {
@@ -46,6 +47,21 @@ class Channel {
     static std::vector<int> waitReadable(const std::vector<int>& fds, int timeoutMs);
     std::function<void(const Frame&)> onPost;
     std::function<void(HINSTANCE peer)> onClosed;
+    // Whether a connection made by that process may introduce itself as that instance (not set: any).
+    std::function<bool(HINSTANCE claimed, pid_t pid)> verifyHello;
+
+    // Connections that have not introduced themselves are few and short-lived: past this many the
+    // oldest is closed, and each is closed when it has said nothing for the time limit.
+    static constexpr std::size_t kMaxUnintroduced = 16;
+    static constexpr int kIntroductionMs = 2000;
+    // When no descriptor is left for a new connection, the socket is left alone for a while (doubling
+    // up to the longest pause) instead of being found readable again at once.
+    static constexpr int kFirstAcceptPauseMs = 50;
+    static constexpr int kLongestAcceptPauseMs = 1000;
+    // Milliseconds until the channel has something to do on its own (a pause ending, a connection to
+    // close), -1 when nothing: a wait must not last longer.
+    int msUntilDue() const;
+    std::size_t incomingCount() const { return incoming_.size(); }
 
     struct PendingSend {
         std::uint64_t connection;
@@ -71,10 +87,15 @@ class Channel {
     struct Incoming {
         std::uint64_t id;
         int fd;
-        HINSTANCE peer;
-        std::int32_t pid; // the process at the other end (its socket credentials)
+        HINSTANCE peer; // 0 until it has introduced itself with a greeting its process proves
+        pid_t pid;      // the process at the other end (its socket credentials)
+        std::int64_t acceptedMs;
+        bool greeted; // it has sent its one greeting, proved or not
     };
     void acceptAll();
+    void closeIdleUnintroduced();
+    bool closeOldestUnintroduced();
+    void keepNewestPerPeer();
     bool readIncoming(Incoming& in);
     bool readOutgoing(HINSTANCE peer, int fd);
 
@@ -90,6 +111,9 @@ class Channel {
     std::set<std::uint32_t> expected_;
     std::uint32_t seq_ = 0;
     std::optional<std::vector<int>> ready_;
+    std::int64_t acceptPausedUntil_ = 0;
+    int acceptPauseMs_ = 0;
+    bool sawHello_ = false;
 };
 
 // Milliseconds of the monotonic clock.

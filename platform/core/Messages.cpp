@@ -36,7 +36,7 @@ bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
 // The program that owns a window, 0 when the handle names no window.
 HINSTANCE ownerOf(detail::Process& p, HWND wnd) {
     Locked h(*p.arena);
-    platform::arena::WindowEntry* w = tables::window(*h, wnd);
+    platform::arena::WindowEntry* w = h ? tables::window(*h, wnd) : nullptr;
     return w == nullptr ? HINSTANCE{0} : w->owner;
 }
 
@@ -79,7 +79,7 @@ bool takeMessage(detail::Process& p, MSG& msg, HWND filter, UINT first, UINT las
 UINT RegisterWindowMessage(LPCSTR name) {
     auto& p = detail::process();
     Locked h(*p.arena);
-    return tables::atom(*h, name);
+    return h ? tables::atom(*h, name) : 0;
 }
 
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/core/Channel.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/Remote.h"
 #include "platform/core/Session.h"
 #include "platform/core/Tables.h"
@@ -69,9 +70,7 @@ void leaveAtExit() {
 
 } // namespace
 
-Process* joined() {
-    return slot().get();
-}
+Process* joinedProcess = nullptr;
 
 HINSTANCE join(const std::string& moduleName) {
     if (Process* existing = joined()) {
@@ -87,6 +86,14 @@ HINSTANCE join(const std::string& moduleName) {
     const std::string socketName = openChannel(*p);
     {
         arena::Locked h(*p->arena);
+        if (!h) {
+            throw SessionError("session " + platform::sessionDirectory() +
+                               ": another program keeps the shared arena locked (see above); let it go on "
+                               "or end it, then start this program again");
+        }
+        if (!tables::headerFieldsSane(*h)) {
+            tables::repair(*h); // written over: the heap's own fields are rebuilt from its blocks
+        }
         std::uint32_t programSlot = freeProgramSlot(*h);
         if (programSlot == arena::kMaxPrograms) {
             // The table is full: programs that crashed leave their entries until someone looks.
@@ -113,6 +120,7 @@ HINSTANCE join(const std::string& moduleName) {
         entry.used = 1;
         entry.instance = instance;
         entry.pid = getpid();
+        entry.startTime = ownStartTime();
         entry.startSerial = h->serial++;
         tables::copyField(entry.module, sizeof entry.module, p->module.c_str());
         tables::copyField(entry.socketName, sizeof entry.socketName, socketName.c_str());
@@ -122,6 +130,7 @@ HINSTANCE join(const std::string& moduleName) {
         p->previous = previousOf(*p, *h, p->module);
     }
     slot() = std::move(p);
+    joinedProcess = slot().get();
     static bool registered = false;
     if (!registered) {
         registered = true;
@@ -130,10 +139,7 @@ HINSTANCE join(const std::string& moduleName) {
     return slot()->previous;
 }
 
-Process& process() {
-    if (Process* p = joined()) {
-        return *p;
-    }
+Process& joinByFileName() {
     join(defaultModuleName());
     return *joined();
 }
@@ -190,7 +196,9 @@ void leaveSession() {
     p->left = true;
     {
         arena::Locked h(*p->arena);
-        tables::reapProgram(*h, p->instance);
+        if (h) {
+            tables::reapProgram(*h, p->instance); // else others judge this program ended by its process
+        }
     }
     p->windows.clear();
     detail::closeChannel(*p);

@@ -63,12 +63,27 @@ struct Process {
     std::set<HINSTANCE> ended;
     // Peers whose connection closed: judged again at the next turn of the loop.
     std::set<HINSTANCE> suspects;
+    // Watched programs that cannot be reached but whose process still runs (it may be ending, or its
+    // socket file is gone): a pidfd of each wakes the loop when the process ends. Without pidfds,
+    // they are judged again every kRecheckMs.
+    std::map<HINSTANCE, int> endWatches;
+    std::set<HINSTANCE> recheck;
+    static constexpr int kRecheckMs = 100;
 };
 
-// The process's state, joining the session on first use (module name from the program's file name).
-Process& process();
+// The process's state once joined (every service asks for it: kept in one pointer).
+extern Process* joinedProcess;
+// Joins under the module name taken from the program's file name.
+Process& joinByFileName();
+// The process's state, joining the session on first use.
+inline Process& process() {
+    Process* p = joinedProcess;
+    return p != nullptr ? *p : joinByFileName();
+}
 // The state when the session has been joined, else nullptr (never joins).
-Process* joined();
+inline Process* joined() {
+    return joinedProcess;
+}
 // Joins under that module name; gives the previous instance of the module.
 HINSTANCE join(const std::string& moduleName);
 

@@ -1,10 +1,11 @@
 // Messages between programs and their liveness. A send writes a Send frame on the connection to the
 // window's program and waits for the Reply, serving meanwhile only messages sent to this program
 // (posted ones are queued for later); the peer's end is seen as its connection closing or its socket
-// refusing, never by its process id.
+// refusing, and confirmed by its process (pid and start time) before it is dropped from the tables.
 #include "platform/core/Remote.h"
 
 #include "platform/core/Channel.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/core/Senders.h"
 #include "platform/core/Session.h"
 #include "platform/core/Tables.h"
@@ -13,7 +14,10 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -55,7 +59,7 @@ void runPendingSends(Process& p) {
 
 bool reach(Process& p, HINSTANCE owner) {
     arena::Locked h(*p.arena);
-    return aliveLocked(p, *h, owner);
+    return h && aliveLocked(p, *h, owner);
 }
 
 // Writes the frame; when the cached connection turns out broken, the program is judged again once.
@@ -81,6 +85,54 @@ std::set<HINSTANCE> watched(const Process& p) {
         out.insert(instance);
     }
     return out;
+}
+
+// What the loop waits on: the channel's descriptors and the pidfds of programs watched for their end.
+std::vector<int> waitDescriptors(const Process& p) {
+    std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
+    for (auto& [instance, fd] : p.endWatches) {
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+// A watched program that cannot be reached while its process runs: its end is waited for by its pidfd.
+void watchEnd(Process& p, HINSTANCE instance, const arena::ProgramEntry& entry) {
+    if (!p.watchers.contains(instance) || p.endWatches.contains(instance)) {
+        return;
+    }
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, entry.pid, 0));
+    if (fd < 0) {
+        p.recheck.insert(instance);
+        return;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    p.endWatches[instance] = fd;
+    if (!processRunning(entry.pid, entry.startTime)) {
+        p.suspects.insert(instance); // ended (or another process) meanwhile: judged at the next turn
+    }
+}
+
+void forgetEndWatch(Process& p, HINSTANCE instance) {
+    if (auto it = p.endWatches.find(instance); it != p.endWatches.end()) {
+        close(it->second);
+        p.endWatches.erase(it);
+    }
+    p.recheck.erase(instance);
+}
+
+// Programs whose end was waited for and may have come: judged again.
+void collectEnded(Process& p) {
+    for (auto& [instance, fd] : p.endWatches) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 0) > 0) {
+            p.suspects.insert(instance);
+        }
+    }
+    if (!p.recheck.empty()) {
+        p.suspects.insert(p.recheck.begin(), p.recheck.end());
+        p.recheck.clear();
+    }
 }
 
 } // namespace
@@ -110,6 +162,12 @@ std::string openChannel(Process& p) {
                                {0, 0}});
     };
     ch.onClosed = [&p](HINSTANCE peer) { p.suspects.insert(peer); };
+    // A connection speaks for a program of the session only when that program's process made it.
+    ch.verifyHello = [&p](HINSTANCE claimed, pid_t pid) {
+        arena::Locked h(*p.arena);
+        arena::ProgramEntry* entry = h ? tables::program(*h, claimed) : nullptr;
+        return entry != nullptr && entry->pid == pid;
+    };
     return name;
 }
 
@@ -118,6 +176,10 @@ void setChannelInstance(Process& p) {
 }
 
 void closeChannel(Process& p) {
+    for (auto& [instance, fd] : p.endWatches) {
+        close(fd);
+    }
+    p.endWatches.clear();
     p.channel.reset();
 }
 
@@ -140,10 +202,20 @@ bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance) {
     if (reach == Channel::Reach::Connected || reach == Channel::Reach::Busy) {
         return true;
     }
+    // The socket refuses, is missing or is no socket: that alone proves nothing (anyone of this user
+    // may remove or replace the file). The program has ended only when its process has.
+    if (processRunning(entry->pid, entry->startTime)) {
+        watchEnd(p, instance, *entry);
+        return true;
+    }
     // Ended: a crashed program leaves its socket file behind.
     if (reach == Channel::Reach::Gone && entry->socketName[0] != '\0' &&
         std::strchr(entry->socketName, '/') == nullptr) {
-        unlink((sessionDirectory() + "/" + entry->socketName).c_str());
+        struct stat st {};
+        const std::string file = sessionDirectory() + "/" + entry->socketName;
+        if (lstat(file.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            unlink(file.c_str());
+        }
     }
     tables::reapProgram(h, instance);
     noteEnded(p, instance);
@@ -231,9 +303,10 @@ void serveIncoming(Process& p) {
     }
     p.channel->pump();
     runPendingSends(p);
+    collectEnded(p);
     if (!p.suspects.empty()) {
-        std::set<HINSTANCE> suspects = std::exchange(p.suspects, {});
         arena::Locked h(*p.arena);
+        std::set<HINSTANCE> suspects = h ? std::exchange(p.suspects, {}) : std::set<HINSTANCE>{};
         for (HINSTANCE peer : suspects) {
             aliveLocked(p, *h, peer);
         }
@@ -247,6 +320,7 @@ void serveIncoming(Process& p) {
         }
         std::vector<std::function<void()>> callbacks = std::move(it->second);
         p.watchers.erase(it);
+        forgetEndWatch(p, instance);
         for (auto& callback : callbacks) {
             callback();
         }
@@ -257,7 +331,15 @@ void waitIncoming(Process& p, int timeoutMs) {
     if (!p.ended.empty() || !p.suspects.empty()) {
         timeoutMs = 0; // news for watchers waits to be told at the next turn
     }
-    std::vector<int> fds = p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(watched(p));
+    if (p.channel != nullptr) {
+        if (int due = p.channel->msUntilDue(); due >= 0 && (timeoutMs < 0 || due < timeoutMs)) {
+            timeoutMs = due;
+        }
+    }
+    if (!p.recheck.empty() && (timeoutMs < 0 || timeoutMs > Process::kRecheckMs)) {
+        timeoutMs = Process::kRecheckMs;
+    }
+    std::vector<int> fds = waitDescriptors(p);
     if (p.loop.wait) {
         p.loop.wait(fds, timeoutMs);
         return;
@@ -276,12 +358,11 @@ namespace platform {
 bool isInstanceRunning(HINSTANCE instance) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    return instance != 0 && detail::aliveLocked(p, *h, instance);
+    return instance != 0 && h && detail::aliveLocked(p, *h, instance);
 }
 
 std::vector<int> loopDescriptors() {
-    auto& p = detail::process();
-    return p.channel == nullptr ? std::vector<int>{} : p.channel->descriptors(detail::watched(p));
+    return detail::waitDescriptors(detail::process());
 }
 
 void watchInstance(HINSTANCE instance, std::function<void()> ended) {
@@ -291,7 +372,9 @@ void watchInstance(HINSTANCE instance, std::function<void()> ended) {
     }
     p.watchers[instance].push_back(std::move(ended));
     arena::Locked h(*p.arena);
-    detail::aliveLocked(p, *h, instance);
+    if (h) {
+        detail::aliveLocked(p, *h, instance);
+    }
 }
 
 } // namespace platform

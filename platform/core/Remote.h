@@ -23,7 +23,8 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
 bool postRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Whether the program is running, judged by its socket: a refused or missing socket, or a connection
-// that closed, means it has ended. Call with the arena lock held; an ended program is reaped.
+// that closed, means it may have ended, which its process (pid and start time) then confirms. Call with
+// the arena lock held; an ended program is reaped.
 bool aliveLocked(Process& p, arena::Header& h, HINSTANCE instance);
 
 // Judges every other program of the session and reaps those that have ended (their windows, blocks

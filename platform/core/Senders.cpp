@@ -9,7 +9,7 @@ HINSTANCE provenSender(Process& p, HINSTANCE claimed, std::int32_t peerPid) {
         return 0;
     }
     arena::Locked h(*p.arena);
-    const arena::ProgramEntry* e = tables::program(*h, claimed);
+    const arena::ProgramEntry* e = h ? tables::program(*h, claimed) : nullptr;
     return e != nullptr && e->pid == peerPid ? claimed : HINSTANCE{0};
 }
 

@@ -26,13 +26,13 @@ std::optional<BlockStamp> stampOf(arena::Header& h, HGLOBAL mem) {
 std::optional<BlockStamp> blockStamp(HGLOBAL mem) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    return stampOf(*h, mem);
+    return h ? stampOf(*h, mem) : std::nullopt;
 }
 
 bool readBlock(const BlockStamp& stamp, std::span<std::uint8_t> out) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    if (stampOf(*h, stamp.handle) != stamp) {
+    if (!h || stampOf(*h, stamp.handle) != stamp) {
         return false;
     }
     const arena::HandleEntry* e = tables::entry(*h, stamp.handle, HandleKind::Memory);
@@ -43,7 +43,7 @@ bool readBlock(const BlockStamp& stamp, std::span<std::uint8_t> out) {
 bool writeBlock(const BlockStamp& stamp, std::span<const std::uint8_t> in) {
     auto& p = detail::process();
     arena::Locked h(*p.arena);
-    if (stampOf(*h, stamp.handle) != stamp) {
+    if (!h || stampOf(*h, stamp.handle) != stamp) {
         return false;
     }
     const arena::HandleEntry* e = tables::entry(*h, stamp.handle, HandleKind::Memory);

@@ -55,6 +55,27 @@ HandleEntry* entry(Header& h, WORD handle, HandleKind kind) {
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = static_cast<std::uint32_t>(sizeof(BlockHeader));
+using arena::kHeapBegin;
+using arena::kHeapEnd;
+
+// Whether an offset can be the header of a block below the heap's top: inside the heap, on the
+// 16-byte grid every block starts on, with room for a header and the smallest payload.
+bool blockOffsetValid(const Header& h, std::uint32_t offset) {
+    return offset >= kHeapBegin && (offset - kHeapBegin) % arena::kSmallestPayload == 0 &&
+           std::uint64_t{offset} + kHeaderBytes + arena::kSmallestPayload <= h.heapBump;
+}
+
+bool heapBumpValid(const Header& h) {
+    return h.heapBump >= kHeapBegin && h.heapBump <= kHeapEnd &&
+           (h.heapBump - kHeapBegin) % arena::kSmallestPayload == 0;
+}
+
+// The heap bytes the program's blocks take (kept in its instance handle, which the block's owner
+// field names), nullptr when the owner is no program.
+std::uint32_t* usageOf(Header& h, HINSTANCE owner) {
+    HandleEntry* e = entry(h, owner, HandleKind::Instance);
+    return e == nullptr ? nullptr : &e->size;
+}
 
 BlockHeader* blockAt(Header& h, std::uint32_t offset) {
     return reinterpret_cast<BlockHeader*>(reinterpret_cast<std::byte*>(&h) + offset);
@@ -88,11 +109,20 @@ void pushFree(Header& h, std::uint32_t offset) {
     h.freeHead[list] = offset;
 }
 
+// The first block of the list. A list whose head is no free block of the list's sizes (the arena
+// was written over) is dropped; the next merge of free neighbours finds its blocks again.
 std::uint32_t popFree(Header& h, std::uint32_t list) {
     std::uint32_t head = h.freeHead[list];
-    if (head != 0) {
-        h.freeHead[list] = blockAt(h, head)->nextFree;
+    if (head == 0) {
+        return 0;
     }
+    const BlockHeader* b = blockAt(h, head);
+    if (head < kHeapBegin || (head - kHeapBegin) % arena::kSmallestPayload != 0 || b->used != 0 ||
+        b->payload < payloadBytes(list) || std::uint64_t{head} + kHeaderBytes + b->payload > h.heapBump) {
+        h.freeHead[list] = 0;
+        return 0;
+    }
+    h.freeHead[list] = b->nextFree;
     return head;
 }
 
@@ -115,7 +145,8 @@ std::uint32_t nextNamedBlock(Header& h, std::uint32_t offset) {
     for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
         const HandleEntry& e = h.handles[i];
         if (e.kind == HandleKind::Memory && e.ref >= offset + 2 * kHeaderBytes + arena::kSmallestPayload &&
-            e.ref <= h.heapBump && (next == 0 || e.ref - kHeaderBytes < next)) {
+            e.ref <= h.heapBump && (e.ref - kHeapBegin) % arena::kSmallestPayload == 0 &&
+            (next == 0 || e.ref - kHeaderBytes < next)) {
             next = e.ref - kHeaderBytes;
         }
     }
@@ -130,7 +161,7 @@ template <typename InUse> void compact(Header& h, InUse inUse) {
     for (auto& head : h.freeHead) {
         head = 0;
     }
-    std::uint32_t offset = h.heapBegin;
+    std::uint32_t offset = kHeapBegin;
     std::uint32_t run = 0; // start of the current run of free blocks, 0 = none
     while (offset + kHeaderBytes <= h.heapBump) {
         BlockHeader* b = blockAt(h, offset);
@@ -178,7 +209,10 @@ std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
             split(h, offset, payload);
             return offset;
         }
-        if (std::uint64_t{h.heapBump} + kHeaderBytes + payload <= h.heapEnd) {
+        if (!heapBumpValid(h)) {
+            repair(h); // written over: the walk finds where the blocks end
+        }
+        if (std::uint64_t{h.heapBump} + kHeaderBytes + payload <= kHeapEnd) {
             std::uint32_t offset = h.heapBump;
             *blockAt(h, offset) = BlockHeader{payload, 0, 0, 0, 0, 0};
             h.heapBump = offset + kHeaderBytes + payload;
@@ -200,27 +234,54 @@ std::optional<std::uint32_t> takeBlock(Header& h, std::uint32_t sizeClass) {
 
 } // namespace
 
-std::uint64_t largestBlock(const Header& h) {
-    return h.heapEnd - h.heapBegin - sizeof(BlockHeader);
+// The largest class whose block (header included) fits in one program's share.
+constexpr std::uint64_t kLargestPayload = [] {
+    std::uint64_t largest = 0;
+    for (std::uint32_t c = 0; c < arena::kSizeClasses; ++c) {
+        if (payloadBytes(c) + kHeaderBytes <= arena::kProgramHeapShare) {
+            largest = payloadBytes(c);
+        }
+    }
+    return largest;
+}();
+
+std::uint64_t largestBlock(const Header&) {
+    return kLargestPayload;
 }
 
-HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner) {
+HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner, AllocFailure* why) {
+    auto fail = [why](AllocFailure reason) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return HGLOBAL{0};
+    };
     if (bytes == 0 || bytes > largestBlock(h)) {
-        return 0;
+        return fail(AllocFailure::Size);
     }
     std::optional<std::uint32_t> sizeClass = classFor(bytes);
     if (!sizeClass) {
-        return 0;
+        return fail(AllocFailure::Size);
     }
     std::optional<std::uint32_t> offset = takeBlock(h, *sizeClass);
     if (!offset) {
-        return 0;
+        return fail(AllocFailure::Full);
+    }
+    // What the block takes of the heap counts against its program's share.
+    std::uint32_t* usage = usageOf(h, owner);
+    const std::uint32_t cost = kHeaderBytes + blockAt(h, *offset)->payload;
+    if (usage != nullptr && std::uint64_t{*usage} + cost > arena::kProgramHeapShare) {
+        pushFree(h, *offset);
+        return fail(AllocFailure::Share);
     }
     std::uint32_t payload = *offset + kHeaderBytes;
     WORD handle = allocHandle(h, HandleKind::Memory, owner, payload);
     if (handle == 0) {
         pushFree(h, *offset);
-        return 0;
+        return fail(AllocFailure::Full);
+    }
+    if (usage != nullptr) {
+        *usage += cost;
     }
     HandleEntry& e = h.handles[handle];
     e.size = static_cast<std::uint32_t>(bytes);
@@ -245,6 +306,10 @@ bool freeBlock(Header& h, HGLOBAL mem) {
         return false;
     }
     std::uint32_t offset = e->ref - kHeaderBytes;
+    if (std::uint32_t* usage = usageOf(h, e->owner)) {
+        const std::uint32_t cost = kHeaderBytes + blockAt(h, offset)->payload;
+        *usage = *usage > cost ? *usage - cost : 0;
+    }
     freeHandle(h, mem);
     pushFree(h, offset);
     return true;
@@ -364,7 +429,8 @@ bool handleAgrees(Header& h, std::uint32_t i) {
     case HandleKind::Free:
         return true;
     case HandleKind::Memory: {
-        if (e.ref < h.heapBegin + kHeaderBytes || e.ref >= h.heapBump) {
+        if (e.ref < kHeapBegin + kHeaderBytes || e.ref >= h.heapBump ||
+            !blockOffsetValid(h, e.ref - kHeaderBytes)) {
             return false;
         }
         BlockHeader* b = blockAt(h, e.ref - kHeaderBytes);
@@ -380,10 +446,27 @@ bool handleAgrees(Header& h, std::uint32_t i) {
 
 } // namespace
 
-void repair(Header& h) {
-    if (h.heapBump < h.heapBegin || h.heapBump > h.heapEnd) {
-        h.heapBump = h.heapEnd; // the walk finds where the blocks end
+bool headerFieldsSane(const Header& h) {
+    if (h.heapBegin != kHeapBegin || h.heapEnd != kHeapEnd || !heapBumpValid(h) ||
+        h.handleCursor < arena::kFirstHandle) {
+        return false;
     }
+    for (std::uint32_t head : h.freeHead) {
+        if (head != 0 && !blockOffsetValid(h, head)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void repair(Header& h) {
+    // The fixed fields are put back; the walk below trusts none of the others.
+    h.heapBegin = kHeapBegin;
+    h.heapEnd = kHeapEnd;
+    if (h.heapBump < kHeapBegin || h.heapBump > kHeapEnd) {
+        h.heapBump = kHeapEnd; // the walk finds where the blocks end
+    }
+    h.heapBump = kHeapBegin + (h.heapBump - kHeapBegin) / arena::kSmallestPayload * arena::kSmallestPayload;
     for (std::uint32_t i = 0; i < kHandleCount; ++i) {
         if (i < arena::kFirstHandle || !handleAgrees(h, i)) {
             h.handles[i] = HandleEntry{};
@@ -414,6 +497,20 @@ void repair(Header& h) {
     }
     if (h.handleCursor < arena::kFirstHandle) {
         h.handleCursor = arena::kFirstHandle;
+    }
+    // What each program holds, counted again from the blocks that are left.
+    for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
+        if (h.handles[i].kind == HandleKind::Instance) {
+            h.handles[i].size = 0;
+        }
+    }
+    for (std::uint32_t i = arena::kFirstHandle; i < kHandleCount; ++i) {
+        const HandleEntry& e = h.handles[i];
+        if (e.kind == HandleKind::Memory) {
+            if (std::uint32_t* usage = usageOf(h, e.owner)) {
+                *usage += kHeaderBytes + blockAt(h, e.ref - kHeaderBytes)->payload;
+            }
+        }
     }
 }
 

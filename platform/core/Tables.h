@@ -20,11 +20,13 @@ void freeHandle(Header& h, WORD handle);
 // The entry of a handle of that kind, nullptr when the handle names no such object.
 arena::HandleEntry* entry(Header& h, WORD handle, HandleKind kind);
 
-// Global memory blocks. allocBlock gives 0 when the size cannot be served.
-HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner);
+// Global memory blocks. allocBlock gives 0 when the block cannot be served, and says why: a size
+// that no program may hold, the owner's share of the heap used up, or the heap or handles used up.
+enum class AllocFailure { Size, Share, Full };
+HGLOBAL allocBlock(Header& h, std::uint64_t bytes, UINT flags, HINSTANCE owner, AllocFailure* why = nullptr);
 bool freeBlock(Header& h, HGLOBAL mem);
 std::byte* blockPayload(Header& h, const arena::HandleEntry& e);
-// Largest block payload the heap could ever serve.
+// Largest block payload one program may hold (its share of the heap bounds it).
 std::uint64_t largestBlock(const Header& h);
 
 // Programs.
@@ -43,9 +45,12 @@ void freeWindow(Header& h, HWND wnd);
 // new; 0 when the name is empty, too long or the table is full.
 UINT atom(Header& h, const char* name);
 
+// Whether the header's fields that the heap relies on hold values the heap could have given them.
+bool headerFieldsSane(const Header& h);
+
 // Brings every table back to a consistent state after a program died holding the lock: entries that
 // point to each other must agree, heap blocks not owned by a live handle are free again, and the
-// free lists are rebuilt from the heap.
+// free lists are rebuilt from the heap. Trusts no field of the header.
 void repair(Header& h);
 
 // Copies text into a fixed field, cut to fit and terminated.

@@ -41,7 +41,7 @@ BOOL IsWindow(HWND wnd) {
         return TRUE;
     }
     Locked h(*p.arena);
-    return liveWindow(p, *h, wnd) != nullptr ? TRUE : FALSE;
+    return h && liveWindow(p, *h, wnd) != nullptr ? TRUE : FALSE;
 }
 
 namespace {
@@ -70,6 +70,9 @@ std::vector<HWND> siblings(detail::Process& p, platform::arena::Header& h, HWND 
 HWND FindWindow(LPCSTR className, LPCSTR title) {
     auto& p = detail::process();
     Locked h(*p.arena);
+    if (!h) {
+        return 0;
+    }
     for (HWND wnd : siblings(p, *h, 0, false)) {
         WindowEntry* w = tables::window(*h, wnd);
         if (className != nullptr && !IS_INTRESOURCE(className) && strcasecmp(w->className, className) != 0) {
@@ -95,7 +98,7 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
 HWND GetWindow(HWND wnd, UINT cmd) {
     auto& p = detail::process();
     Locked h(*p.arena);
-    WindowEntry* w = liveWindow(p, *h, wnd);
+    WindowEntry* w = h ? liveWindow(p, *h, wnd) : nullptr;
     if (w == nullptr) {
         return 0;
     }
@@ -134,7 +137,7 @@ WORD GetWindowWord(HWND wnd, int index) {
         return v;
     }
     Locked h(*p.arena);
-    WindowEntry* w = liveWindow(p, *h, wnd);
+    WindowEntry* w = h ? liveWindow(p, *h, wnd) : nullptr;
     if (w == nullptr) {
         return 0;
     }
@@ -171,11 +174,12 @@ int GetClassName(HWND wnd, LPSTR buffer, int size) {
     buffer[0] = '\0';
     auto& p = detail::process();
     Locked h(*p.arena);
-    WindowEntry* w = liveWindow(p, *h, wnd);
+    WindowEntry* w = h ? liveWindow(p, *h, wnd) : nullptr;
     if (w == nullptr) {
         return 0;
     }
-    std::size_t n = std::min(std::strlen(w->className), static_cast<std::size_t>(size - 1));
+    std::size_t n =
+        std::min(strnlen(w->className, sizeof w->className - 1), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, w->className, n);
     buffer[n] = '\0';
     return static_cast<int>(n);

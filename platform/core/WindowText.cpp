@@ -34,11 +34,11 @@ int GetWindowText(HWND wnd, LPSTR buffer, int size) {
     }
     auto& p = detail::process();
     Locked h(*p.arena);
-    WindowEntry* w = liveWindow(p, *h, wnd);
+    WindowEntry* w = h ? liveWindow(p, *h, wnd) : nullptr;
     if (w == nullptr) {
         return 0;
     }
-    std::size_t n = std::min(std::strlen(w->title), static_cast<std::size_t>(size - 1));
+    std::size_t n = std::min(strnlen(w->title, sizeof w->title - 1), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, w->title, n);
     buffer[n] = '\0';
     return static_cast<int>(n);
@@ -67,7 +67,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         {
             auto& p = detail::process();
             Locked h(*p.arena);
-            if (WindowEntry* w = tables::window(*h, wnd)) {
+            if (WindowEntry* w = h ? tables::window(*h, wnd) : nullptr) {
                 tables::copyField(w->title, sizeof w->title, local->info.title.c_str());
             }
         }

@@ -52,6 +52,10 @@ ATOM RegisterClass(const WNDCLASS* wc) {
         c.wc.lpszMenuName = c.menuName.c_str();
     }
     Locked h(*p.arena);
+    if (!h) {
+        p.classes.erase(name);
+        return 0;
+    }
     return static_cast<ATOM>(tables::atom(*h, name.c_str()));
 }
 
@@ -72,7 +76,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     HWND wnd = 0;
     {
         Locked h(*p.arena);
-        if (parent != 0 && liveWindow(p, *h, parent) == nullptr) {
+        if (!h || (parent != 0 && liveWindow(p, *h, parent) == nullptr)) {
             return 0;
         }
         WindowEntry* w = tables::newWindow(*h, p.instance);
@@ -146,7 +150,9 @@ void destroyTree(detail::Process& p, HWND wnd) {
     }
     p.windows.erase(wnd);
     Locked h(*p.arena);
-    tables::freeWindow(*h, wnd);
+    if (h) {
+        tables::freeWindow(*h, wnd); // else the entry stays until the program ends
+    }
 }
 
 } // namespace
@@ -207,7 +213,7 @@ const WNDCLASS* findClass(LPCSTR className) {
 void bringToTop(HWND wnd) {
     auto& p = detail::process();
     Locked h(*p.arena);
-    if (WindowEntry* w = tables::window(*h, wnd)) {
+    if (WindowEntry* w = h ? tables::window(*h, wnd) : nullptr) {
         w->z = h->serial++;
     }
 }

@@ -159,8 +159,8 @@ TEST(GlobalMemory, UsedUpArenaRefusesThenServesAgainAfterFrees) {
     GlobalFree(again);
     GlobalFree(small);
     GlobalFree(large);
-    HGLOBAL whole = GlobalAlloc(GMEM_MOVEABLE, DWORD{8} << 20);
-    EXPECT_NE(whole, 0) << "all freed, the heap holds its largest block again";
+    HGLOBAL whole = GlobalAlloc(GMEM_MOVEABLE, DWORD{4} << 20);
+    EXPECT_NE(whole, 0) << "all freed, the program gets the largest block it may hold again";
     GlobalFree(whole);
 }
 
@@ -169,20 +169,25 @@ TEST(GlobalMemory, HeapHeldByACrashedProgramIsFreedWhenFull) {
     std::vector<HGLOBAL> theirs;
     {
         platform::arena::Locked h(*p.arena);
-        // What a crashed program leaves: its entry, its socket gone, and a heap full of its blocks.
-        std::uint32_t slot = 0;
-        while (h->programs[slot].used != 0) {
-            ++slot;
+        // What two crashed programs leave: their entries, their sockets gone, and a heap full of their
+        // blocks (each holds at most half of it).
+        for (int program = 0; program < 2; ++program) {
+            std::uint32_t slot = 0;
+            while (h->programs[slot].used != 0) {
+                ++slot;
+            }
+            HINSTANCE crashed =
+                platform::tables::allocHandle(*h, platform::arena::HandleKind::Instance, 0, slot);
+            auto& entry = h->programs[slot];
+            entry = platform::arena::ProgramEntry{};
+            entry.used = 1;
+            entry.instance = crashed;
+            std::snprintf(entry.socketName, sizeof entry.socketName, "gone%d.sock", program);
+            while (HGLOBAL mem = platform::tables::allocBlock(*h, 32000, GMEM_MOVEABLE, crashed)) {
+                theirs.push_back(mem);
+            }
         }
-        HINSTANCE crashed = platform::tables::allocHandle(*h, platform::arena::HandleKind::Instance, 0, slot);
-        auto& entry = h->programs[slot];
-        entry = platform::arena::ProgramEntry{};
-        entry.used = 1;
-        entry.instance = crashed;
-        std::snprintf(entry.socketName, sizeof entry.socketName, "gone.sock");
-        while (HGLOBAL mem = platform::tables::allocBlock(*h, 32000, GMEM_MOVEABLE, crashed)) {
-            theirs.push_back(mem);
-        }
+        ASSERT_EQ(platform::tables::allocBlock(*h, 32000, GMEM_MOVEABLE, 0), 0) << "the heap is not full";
     }
     ASSERT_GT(theirs.size(), 100u);
     HGLOBAL mine = GlobalAlloc(GMEM_MOVEABLE, 32000);

@@ -20,13 +20,17 @@ enum : UINT {
     kDieNow = WM_USER + 10,   // ends the program inside the handler
     kHoldLock =
         WM_USER + 11, // (posted) takes the arena lock, half-frees a block, writes <session>/held, stops
-    kPrevious = WM_USER + 12,     // answers the previous instance WINMAIN was given
-    kShow = WM_USER + 13,         // answers the show command WINMAIN was given
-    kSender = WM_USER + 14,       // answers senderInstance()
-    kPostThenSend = WM_USER + 15, // posts kPostedToTest then sends kSentToTest to window wParam
-    kQuit = WM_USER + 16,         // destroys its window, which ends the program
-    kAtom = WM_USER + 17,         // answers RegisterWindowMessage("CoreTest-Shared")
-    kPid = WM_USER + 18,          // answers its process id
+    kPrevious = WM_USER + 12,         // answers the previous instance WINMAIN was given
+    kShow = WM_USER + 13,             // answers the show command WINMAIN was given
+    kSender = WM_USER + 14,           // answers senderInstance()
+    kPostThenSend = WM_USER + 15,     // posts kPostedToTest then sends kSentToTest to window wParam
+    kQuit = WM_USER + 16,             // destroys its window, which ends the program
+    kAtom = WM_USER + 17,             // answers RegisterWindowMessage("CoreTest-Shared")
+    kPid = WM_USER + 18,              // answers its process id
+    kLockAndStop = WM_USER + 19,      // (posted) takes the arena lock, writes <session>/held, stops itself
+                                      // (SIGSTOP); once continued, lets the lock go
+    kUseUpDescriptors = WM_USER + 20, // opens /dev/null until no descriptor is left; answers how many
+    kFreeDescriptors = WM_USER + 21,  // closes them again
     kBackToTest = WM_USER + 50,
     kPostedToTest = WM_USER + 51,
     kSentToTest = WM_USER + 52,

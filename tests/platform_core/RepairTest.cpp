@@ -31,6 +31,8 @@ void expectConsistent(Header& h) {
         if (e.kind != HandleKind::Memory) {
             continue;
         }
+        EXPECT_GE(e.ref, arena::kHeapBegin + sizeof(BlockHeader)) << "a block among the tables";
+        EXPECT_LE(std::uint64_t{e.ref} + e.size, arena::kHeapEnd) << "a block beyond the arena";
         BlockHeader& b = headerOf(h, static_cast<HGLOBAL>(i));
         EXPECT_EQ(b.used, 1) << "handle " << i;
         EXPECT_EQ(b.handle, i);
@@ -106,6 +108,7 @@ TEST_P(Repair, TablesAgreeAndTheWholeHeapServesAgain) {
     const int before = liveBlocks(h, blocks);
     GetParam().apply(h, blocks);
     tables::repair(h);
+    EXPECT_TRUE(tables::headerFieldsSane(h));
     expectConsistent(h);
     EXPECT_GE(liveBlocks(h, blocks), before - GetParam().lost);
     // Blocks that survived keep serving; after all are freed the largest block is served again.
@@ -123,7 +126,10 @@ TEST_P(Repair, TablesAgreeAndTheWholeHeapServesAgain) {
     for (HGLOBAL mem : fill) {
         tables::freeBlock(h, mem);
     }
-    EXPECT_NE(tables::allocBlock(h, std::uint64_t{8} << 20, GMEM_MOVEABLE, 40), 0);
+    // Merged again: the heap holds three of the largest blocks (owner 40 is no program: no share).
+    EXPECT_NE(tables::allocBlock(h, tables::largestBlock(h), GMEM_MOVEABLE, 40), 0);
+    EXPECT_NE(tables::allocBlock(h, tables::largestBlock(h), GMEM_MOVEABLE, 40), 0);
+    EXPECT_NE(tables::allocBlock(h, tables::largestBlock(h), GMEM_MOVEABLE, 40), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfMadeChanges, Repair,
@@ -159,6 +165,16 @@ INSTANTIATE_TEST_SUITE_P(HalfMadeChanges, Repair,
                                            Damage{"heap end beyond the arena",
                                                   [](Header& h, std::vector<HGLOBAL>&) {
                                                       h.heapBump = h.heapEnd + 4096;
+                                                  },
+                                                  0},
+                                           Damage{"heap fields of the header written over",
+                                                  [](Header& h, std::vector<HGLOBAL>&) {
+                                                      h.heapBegin = 0x10;
+                                                      h.heapEnd = 0x7FFFFFF0;
+                                                      h.heapBump = 0xFFFFFFF0u;
+                                                      for (auto& head : h.freeHead) {
+                                                          head = 0x00FFFFF0u;
+                                                      }
                                                   },
                                                   0},
                                            Damage{"block header overwritten",

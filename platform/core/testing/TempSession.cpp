@@ -47,6 +47,9 @@ void TempSession::endOtherPrograms() {
     std::vector<std::pair<HINSTANCE, pid_t>> others;
     {
         arena::Locked h(*p->arena);
+        if (!h) {
+            return;
+        }
         for (auto& e : h->programs) {
             if (e.used != 0 && e.instance != p->instance) {
                 others.emplace_back(e.instance, e.pid);

@@ -1,12 +1,16 @@
 // The test peer: a small program of the session started by the tests through LoadModule. Its window
 // (class CorePeerClass, title = its command line, or "CorePeer") answers the messages of PeerProtocol.h.
-// Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways.
+// Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways;
+// "use-heap-and-exit" makes it take and free a few blocks and end (status 4) before its first wait;
+// "lock-and-stop" makes it stop itself holding the arena lock (SIGCONT lets it go on and end).
 #include "../PeerProtocol.h"
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"
 #include "platform/core/Tables.h"
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -49,7 +53,9 @@ LRESULT fill(HGLOBAL mem, long seed) {
 
 [[noreturn]] void holdLockAndStop() {
     auto& p = platform::detail::process();
-    p.arena->lock();
+    if (!p.arena->lock()) {
+        _exit(5);
+    }
     // A change left half made: a block whose header says free while its handle still names it.
     HGLOBAL mem = platform::tables::allocBlock(p.arena->header(), 911, GHND, p.instance);
     if (mem != 0) {
@@ -61,6 +67,28 @@ LRESULT fill(HGLOBAL mem, long seed) {
     std::ofstream(platform::sessionDirectory() + "/held") << mem << "\n";
     for (;;) {
         pause();
+    }
+}
+
+void lockAndStop() {
+    auto& p = platform::detail::process();
+    if (!p.arena->lock()) {
+        _exit(5);
+    }
+    std::ofstream(platform::sessionDirectory() + "/held") << getpid() << "\n";
+    raise(SIGSTOP);
+    p.arena->unlock();
+}
+
+std::vector<int> gSpare;
+
+LRESULT useUpDescriptors() {
+    for (;;) {
+        int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return static_cast<LRESULT>(gSpare.size());
+        }
+        gSpare.push_back(fd);
     }
 }
 
@@ -115,6 +143,17 @@ LRESULT peerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return RegisterWindowMessage("CoreTest-Shared");
     case peer::kPid:
         return getpid();
+    case peer::kLockAndStop:
+        lockAndStop();
+        return 0;
+    case peer::kUseUpDescriptors:
+        return useUpDescriptors();
+    case peer::kFreeDescriptors:
+        for (int fd : gSpare) {
+            close(fd);
+        }
+        gSpare.clear();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -142,6 +181,25 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int showCmd) 
         return 3;
     }
     if (line == "exit-before-wait") {
+        return 4;
+    }
+    if (line == "lock-and-stop") {
+        lockAndStop(); // a program stopped in the lock, for trying the others by hand
+        return 4;
+    }
+    if (line == "use-heap-and-exit") {
+        // Takes, writes and frees blocks of several sizes, as a program's first calls do.
+        for (DWORD bytes : {DWORD{16}, DWORD{911}, DWORD{65536}, DWORD{1} << 20}) {
+            HGLOBAL mem = GlobalAlloc(GHND, bytes);
+            auto* p = static_cast<unsigned char*>(GlobalLock(mem));
+            if (p == nullptr) {
+                return 6;
+            }
+            p[0] = 1;
+            p[bytes - 1] = 2;
+            GlobalUnlock(mem);
+            GlobalFree(mem);
+        }
         return 4;
     }
     if (line == "stall-before-wait") {
