@@ -7,6 +7,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
+#include "platform/gui/ListKeys.h"
 
 #include "platform/gdi/Surface.h"
 
@@ -207,7 +208,7 @@ QWidget* makeWidget(Host& h, const ControlTemplate& t, QWidget* parent) {
         return list;
     }
     case ControlKind::DropDown: {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new DropDownBox(parent);
         combo->setEditable(false);
         QObject::connect(combo, &QComboBox::activated, combo, [wnd] {
             if (Host* c = host(wnd)) {
@@ -320,7 +321,10 @@ void createControlHost(Host& h, const WindowInfo& info) {
     if (t->kind == ControlKind::DropDown) {
         // The template's height holds the dropped list; the closed box takes its natural height.
         height = std::min(info.height, w->sizeHint().height());
-        static_cast<QComboBox*>(w)->setMaxVisibleItems(std::max(3, info.height / std::max(height, 1) - 1));
+        static_cast<DropDownBox*>(w)->setListHeight(info.height - height);
+    }
+    if (auto* list = qobject_cast<QAbstractItemView*>(w); list != nullptr && t->kind == ControlKind::List) {
+        keepClassicListKeys(list);
     }
     w->setGeometry(info.x, info.y, std::max(info.width, 1), std::max(height, 1));
     if (t->has(OptDisabled) || (info.style & WS_DISABLED)) {
