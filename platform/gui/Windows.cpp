@@ -43,6 +43,12 @@ QSize classicClientOf(QSize outer, DWORD style, bool hasMenu) {
     return {std::max(width, 1), std::max(height, 1)};
 }
 
+QSize classicOuterOf(QSize client, DWORD style, bool hasMenu) {
+    return {client.width() + 2 * kBorder, client.height() + 2 * kBorder +
+                                              ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) +
+                                              (hasMenu ? kMenuBar : 0)};
+}
+
 // A top-level window's client area keeps the classic size, its width rounded up to whole 8-pixel
 // cells: the classic frame cut the last pixels off 8-pixel-aligned content such as the 640-pixel map,
 // which a modern frame (drawn outside the client area) need not do.
@@ -474,6 +480,12 @@ void GetWindowRect(HWND wnd, RECT* rect) {
         return;
     }
     QRect frame = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (w->isWindow() && frame == w->geometry() && h->client) {
+        // No frame known yet (a window the window manager has not framed, or a platform without
+        // frames): the classic frame around the client area, as SetWindowPos sizes the outer window.
+        const platform::WindowInfo* info = platform::windowInfo(wnd);
+        frame.setSize(classicOuterOf(h->client->size(), info ? info->style : 0, h->menuBar != nullptr));
+    }
     *rect = RECT{static_cast<std::int16_t>(frame.left()), static_cast<std::int16_t>(frame.top()),
                  static_cast<std::int16_t>(frame.right() + 1), static_cast<std::int16_t>(frame.bottom() + 1)};
 }

@@ -698,4 +698,44 @@ TEST_F(Dialogs, ADialogThatNoHandlerTakesEndsAtOnceUnderAutomation) {
     EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(4242), main, &everyControlProc), -1); // no such template
 }
 
+// Before the window manager has framed a dialog (while WM_INITDIALOG runs, before it is shown) and
+// where it frames none, its rectangle is the classic frame around the client area: 1-pixel borders
+// and a 20-pixel caption, as SetWindowPos counts the outer size.
+TEST_F(Dialogs, TheirRectangleHoldsTheClassicFrameBeforeTheWindowManagerFramesThem) {
+    static RECT atInit;
+    static RECT clientAtInit;
+    automation::onDialog({920, {}, {}}, [](Dialog& d) {
+        RECT shown = {}, client = {};
+        GetWindowRect(d.hwnd(), &shown);
+        GetClientRect(d.hwnd(), &client);
+        EXPECT_EQ(shown.right - shown.left, client.right + 2);
+        EXPECT_EQ(shown.bottom - shown.top, client.bottom + 22);
+        // Sized by its outer size, it keeps that outer size.
+        SetWindowPos(d.hwnd(), 0, 40, 30, 200, 100, SWP_NOZORDER);
+        GetWindowRect(d.hwnd(), &shown);
+        EXPECT_EQ(shown.left, 40);
+        EXPECT_EQ(shown.top, 30);
+        EXPECT_EQ(shown.right - shown.left, 200);
+        EXPECT_EQ(shown.bottom - shown.top, 100);
+        d.closeWindow();
+    });
+    DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND d, UINT m, WPARAM, LPARAM) -> BOOL {
+        if (m == WM_INITDIALOG) {
+            GetWindowRect(d, &atInit);
+            GetClientRect(d, &clientAtInit);
+        }
+        if (m == WM_CLOSE) {
+            EndDialog(d, 0);
+        }
+        return m == WM_INITDIALOG || m == WM_CLOSE;
+    });
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_EQ(atInit.left, origin.x); // template 920 at 0,0 of the owner's client area
+    EXPECT_EQ(atInit.top, origin.y);
+    EXPECT_GT(clientAtInit.bottom, 0);
+    EXPECT_EQ(atInit.right - atInit.left, clientAtInit.right + 2);
+    EXPECT_EQ(atInit.bottom - atInit.top, clientAtInit.bottom + 22);
+}
+
 } // namespace
