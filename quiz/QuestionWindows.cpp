@@ -20,16 +20,9 @@ void orbquiz::KEEPMARKERINVIEW(HWND dlg) {
     constexpr int MARKERSPAN = 7;
     POINT marker = {XPOS[POINTEDCITY], YPOS[POINTEDCITY]};
     ClientToScreen(HWNDMAIN, &marker);
-    // Until the window manager has framed the window its rectangle is only its client area's size:
-    // the classic caption and borders are then counted below its top.
-    constexpr int CLASSICFRAME = 22; // a 20-pixel caption and two 1-pixel borders
     RECT frame = {};
-    RECT client = {};
     GetWindowRect(dlg, &frame);
-    GetClientRect(dlg, &client);
-    int height = frame.bottom - frame.top;
-    if (height <= client.bottom)
-        height = client.bottom + CLASSICFRAME;
+    const int height = frame.bottom - frame.top;
     const bool covers = marker.x < frame.right && frame.left < marker.x + MARKERSPAN &&
                         marker.y < frame.top + height && frame.top < marker.y + MARKERSPAN;
     if (!covers)
