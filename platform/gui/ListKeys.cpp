@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
@@ -12,18 +13,26 @@
 namespace platform::gui {
 namespace {
 
-// Draws the keyboard's item as focused only while it is selected: a single-selection list box shows
-// its focus on the selection, and no item at all while nothing is selected.
+// The item that has the keyboard is drawn chosen only while it is selected. Unselected (nothing is
+// chosen yet) it shows a dotted frame only, as a list box marks where the keyboard is, not the
+// style's lightly filled focus panel that looks like a choice.
 class SelectionFocusDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected)) {
-            option->state &= ~QStyle::State_HasFocus;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_HasFocus) == 0 || (option.state & QStyle::State_Selected) != 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
         }
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
     }
 };
 

@@ -8,9 +8,9 @@ class QAbstractItemView;
 
 namespace platform::gui {
 
-// A list box with nothing selected draws no item highlighted (Qt marks the item that has the keyboard
-// as current, and the style draws that one lightly filled), and its first Up or Down selects that
-// item, the first one, instead of moving past it.
+// A list box with nothing selected draws no item as chosen (Qt makes the first item current, and the
+// style would draw it lightly filled; it gets a dotted frame instead), and its first Up or Down
+// selects that item, the first one, instead of moving past it.
 void keepClassicListKeys(QAbstractItemView* list);
 
 // A drop-down box whose dropped list, opened, is at most `listHeight` pixels high and scrolls, as the

@@ -68,8 +68,9 @@ protected:
     HWND main = 0;
 };
 
+// The inside of the first item, within the dotted frame that marks the keyboard's item.
 QImage firstItem(QListWidget* list) {
-    return list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+    return list->viewport()->grab(list->visualItemRect(list->item(0)).adjusted(1, 1, -1, -1)).toImage();
 }
 
 } // namespace
@@ -83,10 +84,13 @@ TEST_F(ListKeys, AListWithNothingSelectedShowsNoHighlightAndTheFirstArrowSelects
             ASSERT_NE(list, nullptr);
             d.settle();
             QImage unfocused = firstItem(list);
+            QRect whole = list->visualItemRect(list->item(0));
+            QImage wholeUnfocused = list->viewport()->grab(whole).toImage();
             SetFocus(GetDlgItem(d.hwnd(), 903)); // as the dialog manager gives a first tab stop the focus
             d.settle();
             ASSERT_TRUE(list->hasFocus());
-            EXPECT_EQ(firstItem(list), unfocused); // no item drawn as if chosen
+            EXPECT_EQ(firstItem(list), unfocused); // no item filled as if chosen
+            EXPECT_NE(list->viewport()->grab(whole).toImage(), wholeUnfocused); // its dotted frame shows
             EXPECT_EQ(d.currentItem(903), -1);
 
             d.pressKey(key);
