@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -205,23 +205,38 @@ void Dialog::click(int id) {
     clickAt(w, at);
 }
 
+namespace {
+
+// The row of a list box item as its view shows it; invalid when the list has no such item. Asking for
+// the count first lets the list take in the items it was given in a batch.
+QModelIndex listRow(HWND dialog, QWidget* widget, int id, int index) {
+    auto* list = qobject_cast<QAbstractItemView*>(widget);
+    if (list == nullptr || index < 0 || index >= SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0)) {
+        return QModelIndex();
+    }
+    return list->model()->index(index, 0);
+}
+
+} // namespace
+
 void Dialog::clickItem(int id, int index) {
-    auto* list = qobject_cast<QListWidget*>(widget(id));
-    if (list == nullptr || index < 0 || index >= list->count()) {
+    const QModelIndex row = listRow(wnd_, widget(id), id, index);
+    if (!row.isValid()) {
         return;
     }
-    list->scrollToItem(list->item(index));
-    QPoint at = list->visualItemRect(list->item(index)).center();
-    clickAt(list->viewport(), at);
+    auto* list = qobject_cast<QAbstractItemView*>(widget(id));
+    list->scrollTo(row);
+    clickAt(list->viewport(), list->visualRect(row).center());
 }
 
 void Dialog::doubleClickItem(int id, int index) {
-    auto* list = qobject_cast<QListWidget*>(widget(id));
-    if (list == nullptr || index < 0 || index >= list->count()) {
+    const QModelIndex row = listRow(wnd_, widget(id), id, index);
+    if (!row.isValid()) {
         return;
     }
     clickItem(id, index);
-    QPoint at = list->visualItemRect(list->item(index)).center();
+    auto* list = qobject_cast<QAbstractItemView*>(widget(id));
+    QPoint at = list->visualRect(row).center();
     sendMouse(list->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     sendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }

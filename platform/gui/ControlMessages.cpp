@@ -5,12 +5,12 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/TextOrder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -70,62 +70,64 @@ const char* textParam(LPARAM lParam) {
 
 // ---- List boxes ----
 
-LRESULT listMessage(Host& h, QListWidget* list, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto textAt = [list](int row) { return itemText(list->item(row)->data(kItemTextRole)); };
+// Every message but an insert first lets the view take in a batch of inserts, so that the selection
+// and whatever the view shows next see every item.
+LRESULT listMessage(Host& h, ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ListItems& items = list->items();
     QSignalBlocker quiet(list); // changes made by the program send no notifications
+    if (msg != LB_ADDSTRING && msg != LB_INSERTSTRING) {
+        items.takeBatch();
+    }
+    const int count = items.count();
+    const int index = static_cast<int>(wParam);
     switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-        std::string text = textParam(lParam);
-        int row = list->count();
+        const std::string_view text = textParam(lParam);
+        int row = count;
         if (msg == LB_INSERTSTRING && static_cast<std::int16_t>(wParam) >= 0) {
-            row = std::min<int>(wParam, list->count());
+            row = std::min(index, count);
         } else if (msg == LB_ADDSTRING && (h.control->options & OptSort)) {
-            // The stored bytes themselves, not a copy of each item's text.
-            row = sortedPlace(list->count(), text,
-                              [list](int r) { return list->item(r)->data(kItemTextRole).toByteArray(); });
+            row = items.sortedPlace(text);
         }
-        auto* item = new QListWidgetItem(fromCp1252(text));
-        item->setData(kItemTextRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-        list->insertItem(row, item);
+        list->insertItem(row, text);
         return row;
     }
     case LB_DELETESTRING:
-        if (wParam >= list->count()) {
+        if (index >= count) {
             return LB_ERR;
         }
-        delete list->takeItem(wParam);
-        return list->count();
+        items.remove(index);
+        return items.count();
     case LB_RESETCONTENT:
-        list->clear();
+        list->selectionModel()->clear();
+        items.clear();
         return 0;
     case LB_SETCURSEL:
         list->clearSelection();
-        if (static_cast<std::int16_t>(wParam) < 0 || wParam >= list->count()) {
-            list->setCurrentRow(-1, QItemSelectionModel::Clear);
+        if (static_cast<std::int16_t>(wParam) < 0 || index >= count) {
+            list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
             return static_cast<std::int16_t>(wParam) < 0 ? 0 : LB_ERR;
         }
-        list->setCurrentRow(wParam, QItemSelectionModel::ClearAndSelect);
+        list->selectionModel()->setCurrentIndex(items.index(index), QItemSelectionModel::ClearAndSelect);
         return wParam;
     case LB_GETCURSEL: {
         // The selection the user made; the item that merely has the keyboard focus does not count.
-        const auto selected = list->selectedItems();
-        return selected.isEmpty() ? LB_ERR : list->row(selected.front());
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? LB_ERR : selected.front().row();
     }
     case LB_GETTEXT:
-        return wParam < list->count() ? copyWholeText(textAt(wParam), lParam) : LB_ERR;
+        return index < count ? copyWholeText(items.bytes(index), lParam) : LB_ERR;
     case LB_GETTEXTLEN:
-        return wParam < list->count() ? static_cast<LRESULT>(textAt(wParam).size()) : LB_ERR;
+        return index < count ? static_cast<LRESULT>(items.bytes(index).size()) : LB_ERR;
     case LB_GETCOUNT:
-        return list->count();
+        return count;
     case LB_FINDSTRING: {
-        std::string prefix = textParam(lParam);
-        int n = list->count();
-        int start = static_cast<std::int16_t>(wParam) < 0 ? 0 : (wParam + 1) % std::max(n, 1);
-        for (int i = 0; i < n; ++i) {
-            int row = (start + i) % n;
-            std::string text = textAt(row);
-            if (compareText(text.substr(0, prefix.size()), prefix) == 0) {
+        const std::string_view prefix = textParam(lParam);
+        int start = static_cast<std::int16_t>(wParam) < 0 ? 0 : (index + 1) % std::max(count, 1);
+        for (int i = 0; i < count; ++i) {
+            int row = (start + i) % count;
+            if (compareText(std::string_view(items.bytes(row)).substr(0, prefix.size()), prefix) == 0) {
                 return row;
             }
         }

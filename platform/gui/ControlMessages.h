@@ -9,11 +9,12 @@
 #include <string>
 
 class QComboBox;
-class QListWidget;
 
 namespace platform::gui {
 
-// Where list and drop-down items keep their Windows-1252 bytes.
+class ListBox;
+
+// Where drop-down items keep their Windows-1252 bytes.
 constexpr int kItemTextRole = Qt::UserRole;
 std::string itemText(const QVariant& data);
 
@@ -22,7 +23,7 @@ const char* textParam(LPARAM lParam);
 // WM_GETTEXT: the text cut to the buffer's size - 1 characters and terminated; gives the length.
 LRESULT copyText(const std::string& text, LPARAM buffer, WPARAM size);
 
-LRESULT listMessage(Host& h, QListWidget* list, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT listMessage(Host& h, ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT comboMessage(Host& h, QComboBox* combo, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT editMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT buttonMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam);

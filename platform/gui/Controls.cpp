@@ -7,6 +7,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/ListKeys.h"
 
 #include "platform/gdi/Surface.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -119,7 +119,7 @@ LRESULT controlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    if (auto* list = qobject_cast<QListWidget*>(h->widget)) {
+    if (auto* list = dynamic_cast<ListBox*>(h->widget.data())) {
         return listMessage(*h, list, msg, wParam, lParam);
     }
     if (auto* combo = qobject_cast<QComboBox*>(h->widget)) {
@@ -183,7 +183,7 @@ QWidget* makeWidget(Host& h, const ControlTemplate& t, QWidget* parent) {
         return edit;
     }
     case ControlKind::List: {
-        auto* list = new QListWidget(parent);
+        auto* list = new ListBox(parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         // Every item is one line of the list's font, as in a list box: the view then lays out a long list
         // without measuring each item's text.
@@ -194,12 +194,12 @@ QWidget* makeWidget(Host& h, const ControlTemplate& t, QWidget* parent) {
             list->setFrameStyle(QFrame::NoFrame);
         }
         if (t.has(OptNotify)) {
-            QObject::connect(list, &QListWidget::itemSelectionChanged, list, [wnd] {
+            list->onSelectionChanged = [wnd] {
                 if (Host* c = host(wnd)) {
                     notify(*c, LBN_SELCHANGE);
                 }
-            });
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [wnd] {
+            };
+            QObject::connect(list, &QAbstractItemView::doubleClicked, list, [wnd] {
                 if (Host* c = host(wnd)) {
                     notify(*c, LBN_DBLCLK);
                 }

@@ -33,10 +33,11 @@ char byteOf(char16_t unit) {
 } // namespace
 
 QString fromCp1252(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
+    // One character per byte, written in place: a list of hundreds of items converts each of them.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
     for (char c : bytes) {
-        text.append(QChar(unicodeOf(static_cast<unsigned char>(c))));
+        *out++ = QChar(unicodeOf(static_cast<unsigned char>(c)));
     }
     return text;
 }

@@ -1,8 +1,11 @@
 #include "platform/gui/TextOrder.h"
 
-namespace platform::gui {
+#include <array>
 
-unsigned char foldCase(unsigned char byte) {
+namespace platform::gui {
+namespace {
+
+constexpr unsigned char lowerOf(unsigned char byte) {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
         return static_cast<unsigned char>(byte + 0x20);
     }
@@ -18,11 +21,24 @@ unsigned char foldCase(unsigned char byte) {
     }
 }
 
+// The folded form of every byte, looked up byte by byte in every comparison that orders a list.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> folded{};
+    for (int b = 0; b < 256; ++b) {
+        folded[static_cast<std::size_t>(b)] = lowerOf(static_cast<unsigned char>(b));
+    }
+    return folded;
+}();
+
+} // namespace
+
+unsigned char foldCase(unsigned char byte) { return kFolded[byte]; }
+
 int compareText(std::string_view a, std::string_view b) {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        int ca = foldCase(static_cast<unsigned char>(a[i]));
-        int cb = foldCase(static_cast<unsigned char>(b[i]));
+        int ca = kFolded[static_cast<unsigned char>(a[i])];
+        int cb = kFolded[static_cast<unsigned char>(b[i])];
         if (ca != cb) {
             return ca - cb;
         }

@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,7 +122,7 @@ TEST_F(Dialogs, ShowsEveryKindOfControlAsItsQtWidget) {
         EXPECT_EQ(d.caption(), "Every Control");
         EXPECT_NE(qobject_cast<QLineEdit*>(d.widget(901)), nullptr);
         EXPECT_NE(qobject_cast<QPlainTextEdit*>(d.widget(902)), nullptr);
-        EXPECT_NE(qobject_cast<QListWidget*>(d.widget(903)), nullptr);
+        EXPECT_NE(qobject_cast<QListView*>(d.widget(903)), nullptr);
         EXPECT_NE(qobject_cast<QComboBox*>(d.widget(904)), nullptr);
         EXPECT_NE(qobject_cast<QRadioButton*>(d.widget(905)), nullptr);
         EXPECT_NE(qobject_cast<QLabel*>(d.widget(907)), nullptr);

@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 
@@ -69,8 +68,9 @@ protected:
 };
 
 // The inside of the first item, within the dotted frame that marks the keyboard's item.
-QImage firstItem(QListWidget* list) {
-    return list->viewport()->grab(list->visualItemRect(list->item(0)).adjusted(1, 1, -1, -1)).toImage();
+QRect firstItemRect(QAbstractItemView* list) { return list->visualRect(list->model()->index(0, 0)); }
+QImage firstItem(QAbstractItemView* list) {
+    return list->viewport()->grab(firstItemRect(list).adjusted(1, 1, -1, -1)).toImage();
 }
 
 } // namespace
@@ -80,11 +80,11 @@ TEST_F(ListKeys, AListWithNothingSelectedShowsNoHighlightAndTheFirstArrowSelects
         SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Up");
         listNotes().clear();
         run([&](Dialog& d) {
-            auto* list = qobject_cast<QListWidget*>(d.widget(903));
+            auto* list = qobject_cast<QAbstractItemView*>(d.widget(903));
             ASSERT_NE(list, nullptr);
             d.settle();
             QImage unfocused = firstItem(list);
-            QRect whole = list->visualItemRect(list->item(0));
+            QRect whole = firstItemRect(list);
             QImage wholeUnfocused = list->viewport()->grab(whole).toImage();
             SetFocus(GetDlgItem(d.hwnd(), 903)); // as the dialog manager gives a first tab stop the focus
             d.settle();
