@@ -36,12 +36,13 @@ template <class TextAt> int sortedPlace(int count, std::string_view text, TextAt
 }
 
 // LB_GETTEXT and CB_GETLBTEXT give the whole item: the buffer must hold it.
-LRESULT copyWholeText(const std::string& text, LPARAM buffer) {
+LRESULT copyWholeText(std::string_view text, LPARAM buffer) {
     char* out = reinterpret_cast<char*>(buffer);
     if (out == nullptr) {
         return LB_ERR;
     }
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
     return static_cast<LRESULT>(text.size());
 }
 
@@ -127,7 +128,7 @@ LRESULT listMessage(Host& h, ListBox* list, UINT msg, WPARAM wParam, LPARAM lPar
         int start = static_cast<std::int16_t>(wParam) < 0 ? 0 : (index + 1) % std::max(count, 1);
         for (int i = 0; i < count; ++i) {
             int row = (start + i) % count;
-            if (compareText(std::string_view(items.bytes(row)).substr(0, prefix.size()), prefix) == 0) {
+            if (compareText(items.bytes(row).substr(0, prefix.size()), prefix) == 0) {
                 return row;
             }
         }

@@ -11,11 +11,18 @@ int ListItems::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
 
+QModelIndex ListItems::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= count()) {
+        return QModelIndex();
+    }
+    return createIndex(row, 0);
+}
+
 QVariant ListItems::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return QVariant();
     }
-    return items_[static_cast<std::size_t>(index.row())]->text;
+    return fromCp1252(bytes(index.row()));
 }
 
 Qt::ItemFlags ListItems::flags(const QModelIndex& index) const {
@@ -42,27 +49,46 @@ void ListItems::insert(int row, std::string_view text, bool startBatch) {
         beginResetModel();
         batch_ = true;
     }
-    auto item = std::make_unique<Item>(Item{std::string(text), fromCp1252(text)});
-    if (batch_) {
-        items_.insert(items_.begin() + row, std::move(item));
-        return;
+    if (!batch_) {
+        beginInsertRows(QModelIndex(), row, row);
     }
-    beginInsertRows(QModelIndex(), row, row);
-    items_.insert(items_.begin() + row, std::move(item));
-    endInsertRows();
+    rows_.insert(rows_.begin() + row, Span{text_.size(), text.size()});
+    text_.append(text);
+    if (!batch_) {
+        endInsertRows();
+    }
 }
 
 void ListItems::remove(int row) {
     takeBatch();
     beginRemoveRows(QModelIndex(), row, row);
-    items_.erase(items_.begin() + row);
+    unused_ += rows_[static_cast<std::size_t>(row)].length;
+    rows_.erase(rows_.begin() + row);
     endRemoveRows();
+    // A list whose items come and go does not keep the bytes of every item it ever had.
+    if (unused_ > text_.size() / 2) {
+        compact();
+    }
+}
+
+void ListItems::compact() {
+    std::string kept;
+    kept.reserve(text_.size() - unused_);
+    for (Span& s : rows_) {
+        const std::size_t offset = kept.size();
+        kept.append(text_, s.offset, s.length);
+        s.offset = offset;
+    }
+    text_ = std::move(kept);
+    unused_ = 0;
 }
 
 void ListItems::clear() {
     takeBatch();
     beginResetModel();
-    items_.clear();
+    rows_.clear();
+    text_.clear();
+    unused_ = 0;
     endResetModel();
 }
 

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +23,18 @@ class ListItems final : public QAbstractListModel {
     explicit ListItems(QObject* parent) : QAbstractListModel(parent) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
+    // The Unicode text, made from the bytes when asked for: the view asks only for the items it draws
+    // or searches, and a fill of hundreds of items converts none of them.
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int count() const { return static_cast<int>(items_.size()); }
-    // The bytes of an item; row must be in range.
-    const std::string& bytes(int row) const { return items_[static_cast<std::size_t>(row)]->bytes; }
+    int count() const { return static_cast<int>(rows_.size()); }
+    // The bytes of an item; row must be in range. Valid until the next change of the list.
+    std::string_view bytes(int row) const {
+        const Span s = rows_[static_cast<std::size_t>(row)];
+        return std::string_view(text_).substr(s.offset, s.length);
+    }
     // The row a sorted add puts the text at: after every item that sorts before it or equal to it.
     int sortedPlace(std::string_view text) const;
 
@@ -43,11 +48,16 @@ class ListItems final : public QAbstractListModel {
     bool inBatch() const { return batch_; }
 
   private:
-    struct Item {
-        std::string bytes;
-        QString text;
+    // Where an item's bytes are in text_. Rows are spans, so an insert moves small plain values.
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
     };
-    std::vector<std::unique_ptr<Item>> items_;
+    void compact();
+
+    std::string text_;        // the bytes of every item, one after another
+    std::vector<Span> rows_;  // row -> its bytes
+    std::size_t unused_ = 0;  // bytes of removed items still in text_
     bool batch_ = false;
 };
 

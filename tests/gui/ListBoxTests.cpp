@@ -211,4 +211,39 @@ TEST_F(ListBoxes, ChangesToAShownListKeepTheUsersChoice) {
         });
 }
 
+// Items that come and go, checked against a plain sorted vector after every step: the texts stay whole
+// however often the removed items' room is reclaimed.
+TEST_F(ListBoxes, AddsAndDeletesAgreeWithAPlainSortedList) {
+    run(
+        [](HWND list) {
+            std::vector<std::string> reference;
+            unsigned seed = 7;
+            for (int step = 0; step < 400; ++step) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned r = (seed >> 8) % 1000;
+                if (r < 600 || reference.empty()) {
+                    const std::string text = "Item " + std::to_string(r) + std::string(r % 23, 'x');
+                    const auto place = std::upper_bound(reference.begin(), reference.end(), text,
+                                                        [](const std::string& a, const std::string& b) {
+                                                            return platform::gui::compareText(a, b) < 0;
+                                                        });
+                    const LRESULT row = add(list, text);
+                    ASSERT_EQ(row, place - reference.begin()) << "step " << step;
+                    reference.insert(place, text);
+                } else {
+                    const std::size_t row = r % reference.size();
+                    ASSERT_EQ(SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0),
+                              static_cast<LRESULT>(reference.size() - 1));
+                    reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(row));
+                }
+                ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(reference.size()));
+                const std::size_t probe = (seed >> 4) % reference.size();
+                ASSERT_EQ(textAt(list, static_cast<int>(probe)), reference[probe]) << "step " << step;
+            }
+            Dialog d(GetParent(list));
+            EXPECT_EQ(d.items(LIST), reference);
+        },
+        [](Dialog& d) { d.closeWindow(); });
+}
+
 } // namespace
