@@ -108,7 +108,8 @@ ListBox::~ListBox() { items_->takeBatch(); }
 
 void ListBox::insertItem(int row, std::string_view text) {
     // Nothing shown and nothing chosen: the view loses nothing when it takes the items in later.
-    const bool later = !isVisible() && !selectionModel()->hasSelection() && !currentIndex().isValid();
+    const bool later = items_->inBatch() ||
+                       (!isVisible() && !selectionModel()->hasSelection() && !currentIndex().isValid());
     items_->insert(row, text, later);
 }
 
