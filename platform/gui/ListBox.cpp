@@ -104,12 +104,14 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), items_(new ListItems(this
 }
 
 // The model goes with the list: a batch still open is closed while the view is whole.
-ListBox::~ListBox() { items_->takeBatch(); }
+ListBox::~ListBox() {
+    items_->takeBatch();
+}
 
 void ListBox::insertItem(int row, std::string_view text) {
     // Nothing shown and nothing chosen: the view loses nothing when it takes the items in later.
-    const bool later = items_->inBatch() ||
-                       (!isVisible() && !selectionModel()->hasSelection() && !currentIndex().isValid());
+    const bool later =
+        items_->inBatch() || (!isVisible() && !selectionModel()->hasSelection() && !currentIndex().isValid());
     items_->insert(row, text, later);
 }
 

@@ -55,9 +55,9 @@ class ListItems final : public QAbstractListModel {
     };
     void compact();
 
-    std::string text_;        // the bytes of every item, one after another
-    std::vector<Span> rows_;  // row -> its bytes
-    std::size_t unused_ = 0;  // bytes of removed items still in text_
+    std::string text_;       // the bytes of every item, one after another
+    std::vector<Span> rows_; // row -> its bytes
+    std::size_t unused_ = 0; // bytes of removed items still in text_
     bool batch_ = false;
 };
 

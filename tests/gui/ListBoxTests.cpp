@@ -194,7 +194,9 @@ TEST_F(ListBoxes, ChangesToAShownListKeepTheUsersChoice) {
             listNotes().clear();
 
             EXPECT_EQ(add(list, "Birch"), 1);
-            EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Yew")), 3);
+            EXPECT_EQ(
+                SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Yew")),
+                3);
             EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 0, 0), 3);
             const std::vector<std::string> expected = {"Birch", "Cedar", "Yew"};
             EXPECT_EQ(d.items(LIST), expected);
