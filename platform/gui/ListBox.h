@@ -1,5 +1,5 @@
-// The list box control: its items are the program's Windows-1252 bytes with their Unicode text,
-// kept in one model and shown by a QListView. Internal to the window system.
+// The list box control: its items are the program's Windows-1252 bytes, kept in a model of its own
+// (which gives the view their Unicode text) and shown by a QListView. Internal to the window system.
 //
 // A list that is filled while it is hidden and nothing in it is chosen (a dialog filling its list in
 // WM_INITDIALOG) takes its items in one batch: the view hears of them all at once when the list is
