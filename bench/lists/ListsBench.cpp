@@ -183,6 +183,8 @@ void BM_LocateCityBesideItsStateReads(benchmark::State& state) {
     state.counters["list_ms"] = list * 1e3 / static_cast<double>(n);
     state.counters["getstate300_ms"] = reads * 1e3 / static_cast<double>(n);
     state.counters["ratio"] = reads > 0 ? list / reads : 0;
+    // What the list costs beyond its reads: the part of the ratio that does not follow the machine's load.
+    state.counters["beyond_reads_ms"] = (list - reads) * 1e3 / static_cast<double>(n);
 }
 
 BENCHMARK(BM_LocateCityBesideItsStateReads)
@@ -227,8 +229,9 @@ int main(int argc, char** argv) {
     if (keeper.median.count("ratio"))
         std::printf(
             "Locate City, 300 cities: %.2f ms; 300 GETSTATE round trips: %.2f ms; ratio %.2f (target at most "
-            "1.2)\n",
-            keeper.median["list_ms"], keeper.median["getstate300_ms"], keeper.median["ratio"]);
+            "1.2); beyond the reads %.2f ms\n",
+            keeper.median["list_ms"], keeper.median["getstate300_ms"], keeper.median["ratio"],
+            keeper.median["beyond_reads_ms"]);
     DBCLOSE(HDB);
     benchmark::Shutdown();
     return 0;
