@@ -23,15 +23,19 @@
 #include "geodata/OrbisDictionary.h"
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -45,6 +49,12 @@ fs::path PRISTINE; // the database every input starts from
 
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+// The target's own file work failed: not a finding of the server's, but the run cannot go on.
+[[noreturn]] void cannot(const char* what, const std::error_code& ec) {
+    std::fprintf(stderr, "fuzz target cannot go on: %s: %s\n", what, ec.message().c_str());
     std::abort();
 }
 
@@ -175,10 +185,48 @@ bool readsRecord(Op op) {
     return (n >= 10 && n <= 15);
 }
 
+// A signal that arrives while the target copies a file interrupts the copy (EINTR): libFuzzer's own
+// SIGALRM, which it sets up without SA_RESTART to watch for slow inputs, comes every few seconds. The
+// copy is then made again from the start.
+void copyPristineTo(const fs::path& db) {
+    std::error_code ec;
+    do {
+        ec.clear();
+        fs::copy_file(PRISTINE, db, fs::copy_options::overwrite_existing, ec);
+    } while (ec == std::errc::interrupted);
+    if (ec)
+        cannot("the database cannot be copied", ec);
+}
+
+void ignore(int) {}
+
+// ORBIS_FUZZ_INTERRUPT_US=N sends this process a signal every N microseconds (handled without
+// SA_RESTART), so that every system call of the server's request handling and of the target is
+// interrupted again and again: each must start again, none may fail or be refused for it.
+void interruptEvery(const char* microseconds) {
+    const long us = std::strtol(microseconds, nullptr, 10);
+    if (us <= 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = ignore;
+    ::sigaction(SIGRTMIN, &action, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGRTMIN;
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        cannot("no interrupting timer", std::error_code(errno, std::generic_category()));
+    const timespec every{us / 1000000, (us % 1000000) * 1000};
+    const itimerspec spec{every, every};
+    ::timer_settime(timer, 0, &spec, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     prepare();
+    if (const char* us = std::getenv("ORBIS_FUZZ_INTERRUPT_US"))
+        interruptEvery(us);
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(TEMP, ec);
@@ -190,9 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path db = TEMP / "orbisdb2.db";
     std::error_code ec;
     fs::remove(TEMP / "orbisdb2.db-wal", ec);
-    fs::copy_file(PRISTINE, db, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        broken("the database cannot be copied");
+    copyPristineTo(db);
 
     Service service(openInside, [](const std::string&) {});
     {
