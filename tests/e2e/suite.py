@@ -152,7 +152,15 @@ def close_window(run, title, by="Return"):
     xid = wait_until(f"the X window {title!r}", 5, lambda: x_window(title))
     subprocess.run(["xdotool", "windowactivate", "--sync", xid], check=False)
     key(by)
-    run.program.gone(title)
+    try:
+        run.program.gone(title, limit=5)
+    except Failure:
+        # On a loaded machine the window manager may hand the activation over after the key went
+        # out; the window is still up, so it is activated and asked again.
+        if x_window(title):
+            subprocess.run(["xdotool", "windowactivate", "--sync", xid], check=False)
+            key(by)
+        run.program.gone(title)
 
 
 # ---- the flows ----------------------------------------------------------------------------------
