@@ -4,7 +4,8 @@
 //   the end of the first paint, beside its floor: a minimal Qt program that opens one window and
 //   paints the map once, plus starting a trivial program of the platform until it waits for its first
 //   message, plus one bare message round trip to the server for every record the loaders read.
-// The summary at the end gives the floor and the ratio of start-up to it.
+// The summary at the end gives the floor and the ratio of start-up to it: the median, over starts of
+// the program each paired with a start of the Qt program beside it, of the start-up over its floor.
 #include "shell/Orbis.h"
 
 #include "platform/core/testing/TempSession.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,13 +113,46 @@ void timedChild(benchmark::State& state, const std::string& program, const std::
     }
 }
 
+std::vector<std::string> qtProbeArgs() {
+    return {std::string(ORBIS_SOURCE_DIR) + "/resources/usa.bmp"};
+}
+
+// Every start of the program beside a start of the Qt floor program right before or after it (in turn),
+// in seconds: on a loaded machine the load changes within a second, and a pair of starts sees the same.
+struct StartPair {
+    double orbis;
+    double qt;
+};
+std::vector<StartPair> startPairs;
+
 void BM_StartupOrbis(benchmark::State& state) {
-    // The map window's own server must not be running while the program opens the database.
-    timedChild(state, binDir() + "/bench_orbis_startup_probe", {});
+    bool qtFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        double qt = -1;
+        if (qtFirst)
+            qt = timeToSignal(binDir() + "/bench_qt_paint_probe", qtProbeArgs(), setup.startupDir);
+        state.ResumeTiming();
+        // The map window's own server must not be running while the program opens the database.
+        const double seconds = timeToSignal(binDir() + "/bench_orbis_startup_probe", {}, setup.startupDir);
+        if (seconds < 0) {
+            state.SkipWithError("the program gave no sign of its first paint");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        waitForServerGone();
+        if (!qtFirst)
+            qt = timeToSignal(binDir() + "/bench_qt_paint_probe", qtProbeArgs(), setup.startupDir);
+        if (qt > 0)
+            startPairs.push_back({seconds, qt});
+        qtFirst = !qtFirst;
+        state.ResumeTiming();
+    }
 }
 
 void BM_FloorQtWindowPaint(benchmark::State& state) {
-    timedChild(state, binDir() + "/bench_qt_paint_probe", {std::string(ORBIS_SOURCE_DIR) + "/resources/usa.bmp"});
+    timedChild(state, binDir() + "/bench_qt_paint_probe", qtProbeArgs());
 }
 
 void BM_FloorStartTrivialProgram(benchmark::State& state) {
@@ -164,15 +199,24 @@ void BM_RepaintWithStateFill(benchmark::State& state) {
 BENCHMARK(BM_RepaintWithStateFill)->Unit(benchmark::kMicrosecond);
 // The start-up and its floor are measured in repetitions that run interleaved in random order (main()
 // asks for it), and each is summed up by its median: a change in the machine's load then falls on the
-// program and its floor alike, and one slow repetition does not move the figure.
-BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(6);
-BENCHMARK(BM_FloorStartTrivialProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(6);
+// program and its floor alike, and one slow repetition does not move the figure. On a loaded machine a
+// start varies by a third from one to the next; ten repetitions keep the medians within a few percent.
+constexpr int REPETITIONS = 10;
+BENCHMARK(BM_FloorMessageRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_FloorStartTrivialProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(REPETITIONS);
 BENCHMARK(BM_FloorQtWindowPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5)
-    ->Repetitions(6);
-BENCHMARK(BM_StartupOrbis)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(6);
+    ->Repetitions(REPETITIONS);
+BENCHMARK(BM_StartupOrbis)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(REPETITIONS);
 
 // Keeps every result (seconds per iteration) for the summary, by the benchmark's function name: the
 // median of its repetitions, or its one run.
@@ -272,6 +316,18 @@ int main(int argc, char** argv) {
     std::printf("Start-up: %.1f ms; floor %.1f ms = Qt window %.1f + trivial program %.1f + %.0f records x %.3f ms\n",
                 startup, floor, qt, trivial, setup.records, trip);
     if (floor > 0)
-        std::printf("Start-up / floor: %.2f (target at most 1.25)\n", startup / floor);
+        std::printf("Start-up / floor, by medians: %.2f\n", startup / floor);
+    // The figure: the median over the paired starts, each start of the program beside the floor made
+    // of the Qt program's start next to it and the medians of the rest.
+    std::vector<double> ratios;
+    for (const StartPair& pair : startPairs)
+        ratios.push_back(pair.orbis / (pair.qt + (trivial + setup.records * trip) / 1e3));
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("Start-up / floor: %.2f, the median of %zu paired starts (target at most 1.25)\n", median,
+                    n);
+    }
     return 0;
 }
