@@ -5,6 +5,7 @@
 #include "platform/core/Api.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,22 +84,18 @@ LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBA
     if ((kind.name1 && boundedLength(name1, request::NAME1_MAX) > request::NAME1_MAX) ||
         (kind.name2 && boundedLength(name2, request::NAME2_MAX) > request::NAME2_MAX))
         return ST_NAME_TOO_LONG;
-    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, request::SIZE);
-    if (!h)
-        return BLOCKFAILURE();
-    auto* p = static_cast<std::uint8_t*>(GlobalLock(h));
-    if (!p) {
-        GlobalFree(h);
-        return BLOCKFAILURE();
-    }
     Request req;
     req.operation = op;
     req.name1 = name1 ? name1 : "";
     req.name2 = name2 ? name2 : "";
     req.dataBlock = dataBlock;
     req.keyBlock = keyBlock;
-    encodeRequest(std::span<std::uint8_t, request::SIZE>(p, request::SIZE), req);
-    GlobalUnlock(h);
+    std::array<std::uint8_t, request::SIZE> bytes{};
+    encodeRequest(std::span<std::uint8_t, request::SIZE>(bytes), req);
+    // Allocated and filled under one hold of the session lock.
+    const HGLOBAL h = platform::allocFilled(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, request::SIZE, bytes);
+    if (!h)
+        return BLOCKFAILURE();
     *block = h;
     return OK;
 }
@@ -190,27 +187,19 @@ LONG XDBTOBLOCK(HGLOBAL* block, LPVOID buffer, LONG size) {
     const auto bytes = static_cast<INT16>(size & 0xFFFF);
     if (bytes <= 0)
         return dbclient::ST_NO_MEMORY;
-    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(bytes));
+    const HGLOBAL h = platform::allocFilled(
+        GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(bytes),
+        std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(bytes)));
     if (!h)
         return BLOCKFAILURE();
-    void* p = GlobalLock(h);
-    if (!p) {
-        GlobalFree(h);
-        return BLOCKFAILURE();
-    }
-    std::memcpy(p, buffer, static_cast<std::size_t>(bytes));
-    GlobalUnlock(h);
     *block = h;
     return dbclient::OK;
 }
 
 void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size) {
     const auto bytes = static_cast<INT16>(size & 0xFFFF);
-    if (const void* p = GlobalLock(block)) {
-        std::memcpy(buffer, p, static_cast<std::size_t>(bytes));
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
+    platform::copyOutAndFree(block, std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer),
+                                                            static_cast<std::size_t>(bytes > 0 ? bytes : 0)));
 }
 
 LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, LONG size, LPVOID keyValue,

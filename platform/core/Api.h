@@ -162,6 +162,16 @@ std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
 // The time limit of a send between programs, in milliseconds ($ORBIS_SEND_TIMEOUT_MS, else 5000).
 int sendTimeoutMs();
 
+// GlobalAlloc followed by a copy of the first bytes into the new block (no more than its size), under
+// one hold of the session lock: what GlobalAlloc, GlobalLock, a copy and GlobalUnlock do, at a third
+// of the lock traffic. 0 when the block cannot be had, as for GlobalAlloc.
+HGLOBAL allocFilled(UINT flags, DWORD bytes, std::span<const std::uint8_t> first);
+
+// A copy of the block's first bytes (no more than its size) into out, then GlobalFree, under one hold
+// of the session lock. False, with out left as it was, when the handle names no block (it is freed all
+// the same when it names one whose bytes could not be reached).
+bool copyOutAndFree(HGLOBAL mem, std::span<std::uint8_t> out);
+
 // Whether this program's last call failed because another program kept the session's shared arena
 // locked past the time limit ($ORBIS_LOCK_TIMEOUT_MS, else 10000; standard error then says which). A
 // call that fails so gives its failure value (0, nullptr, FALSE) as for any other failure.
