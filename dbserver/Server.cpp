@@ -5,7 +5,6 @@
 #include "platform/core/SharedBlocks.h"
 
 #include <array>
-#include <map>
 #include <optional>
 
 namespace dbserver {
@@ -23,36 +22,46 @@ class SharedRequestBlocks : public RequestBlocks {
         const std::optional<platform::BlockStamp> stamp = platform::blockStamp(handle);
         if (!stamp || stamp->owner != sender_)
             return 0;
-        stamps_[handle] = *stamp;
+        platform::BlockStamp* slot = find(handle);
+        if (slot == nullptr) {
+            if (count_ == stamps_.size())
+                return 0; // a request names two blocks at most
+            slot = &stamps_[count_++];
+        }
+        *slot = *stamp;
         return stamp->size;
     }
     bool read(std::uint16_t handle, std::span<std::uint8_t> out) override {
-        const auto it = stamps_.find(handle);
-        return it != stamps_.end() && out.size() <= it->second.size && platform::readBlock(it->second, out);
+        const platform::BlockStamp* stamp = find(handle);
+        return stamp != nullptr && out.size() <= stamp->size && platform::readBlock(*stamp, out);
     }
     bool write(std::uint16_t handle, std::span<const std::uint8_t> in) override {
-        const auto it = stamps_.find(handle);
-        return it != stamps_.end() && in.size() <= it->second.size && platform::writeBlock(it->second, in);
+        const platform::BlockStamp* stamp = find(handle);
+        return stamp != nullptr && in.size() <= stamp->size && platform::writeBlock(*stamp, in);
     }
 
   private:
+    platform::BlockStamp* find(std::uint16_t handle) {
+        for (std::size_t i = 0; i < count_; ++i)
+            if (stamps_[i].handle == handle)
+                return &stamps_[i];
+        return nullptr;
+    }
+
     HINSTANCE sender_;
-    std::map<std::uint16_t, platform::BlockStamp> stamps_;
+    std::array<platform::BlockStamp, 4> stamps_{};
+    std::size_t count_ = 0;
 };
 
 } // namespace
 
 Status Server::handle(HGLOBAL requestBlock) {
     const HINSTANCE sender = platform::senderInstance();
-    // A request block is taken, and freed, only from the program that allocated it.
-    const std::optional<platform::BlockStamp> stamp = platform::blockStamp(requestBlock);
-    if (sender == 0 || !stamp || stamp->owner != sender || stamp->size < dbclient::request::SIZE)
-        return ST_BAD_REQUEST_BLOCK;
+    // A request block is taken, and freed, only from the program that allocated it; its copy is all
+    // that is needed from here on, and copy and free happen under one hold of the session lock.
     std::array<std::uint8_t, dbclient::request::SIZE> copy{};
-    if (!platform::readBlock(*stamp, copy))
+    if (sender == 0 || !platform::takeBlock(requestBlock, sender, copy))
         return ST_BAD_REQUEST_BLOCK;
-    // The block is the server's once sent; its copy is all that is needed from here on.
-    GlobalFree(requestBlock);
 
     if (opener_ != 0 && sender != opener_)
         return ST_NOT_OPENER;

@@ -69,13 +69,17 @@ Status Service::open(const CheckedRequest& r) {
 Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
     using Step = RecordStore::Step;
     const RecordDef& def = store_->dictionary().records[r.record];
-    std::vector<std::uint8_t> data;
+    // The buffers are the service's own and kept from call to call (no allocation per read); each is
+    // cleared to this request's size first, so nothing of an earlier request shows through.
+    std::vector<std::uint8_t>& data = data_;
+    data.clear();
     if (r.dataBlock) {
         data.resize(def.size);
         if (!blocks.read(r.dataBlock, data))
             return ST_BAD_DATA_BLOCK;
     }
-    std::vector<std::uint8_t> key;
+    std::vector<std::uint8_t>& key = key_;
+    key.clear();
     if (r.keyBlock) {
         key.resize(def.keys[r.key].width);
         if (!blocks.read(r.keyBlock, key))

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dbserver {
 
@@ -56,6 +57,8 @@ class Service {
     StoreOpener opener_;
     OpenLog log_;
     std::unique_ptr<RecordStore> store_;
+    std::vector<std::uint8_t> data_; // a request's copies of its data and key blocks
+    std::vector<std::uint8_t> key_;
 };
 
 } // namespace dbserver

@@ -51,4 +51,19 @@ bool writeBlock(const BlockStamp& stamp, std::span<const std::uint8_t> in) {
     return true;
 }
 
+bool takeBlock(HGLOBAL mem, HINSTANCE owner, std::span<std::uint8_t> out) {
+    auto& p = detail::process();
+    arena::Locked h(*p.arena);
+    if (!h) {
+        return false;
+    }
+    const arena::HandleEntry* e = tables::entry(*h, mem, HandleKind::Memory);
+    if (e == nullptr || owner == 0 || e->owner != owner || e->size < out.size()) {
+        return false;
+    }
+    std::memcpy(out.data(), tables::blockPayload(*h, *e), out.size());
+    tables::freeBlock(*h, mem);
+    return true;
+}
+
 } // namespace platform

@@ -29,4 +29,9 @@ bool readBlock(const BlockStamp& stamp, std::span<std::uint8_t> out);
 // Copies the bytes into the block (no more than its size) under the same condition; false otherwise.
 bool writeBlock(const BlockStamp& stamp, std::span<const std::uint8_t> in);
 
+// A block handed over whole, as a request block is: when the handle names a block of that owner of at
+// least out.size() bytes, its first out.size() bytes are copied and the block is freed, under one hold
+// of the session lock; false otherwise, with the block and out left as they were.
+bool takeBlock(HGLOBAL mem, HINSTANCE owner, std::span<std::uint8_t> out);
+
 } // namespace platform
