@@ -57,4 +57,55 @@ TEST(SharedBlocks, AStampNamesItsAllocationOnly) {
     GlobalFree(b);
 }
 
+// A request block is taken whole: copied and freed at once, and only when it is the named owner's and
+// large enough; otherwise neither its bytes nor the output change.
+TEST(SharedBlocks, ATakenBlockIsTheOwnersLargeEnoughAndFreedOnce) {
+    const HGLOBAL a = filled(16, 'r'); // joins the session first
+    const HINSTANCE self = platform::currentInstance();
+    ASSERT_NE(self, 0);
+    std::array<std::uint8_t, 17> tooMuch{};
+    EXPECT_FALSE(platform::takeBlock(a, self, tooMuch)) << "smaller than asked";
+    std::array<std::uint8_t, 16> out{};
+    EXPECT_FALSE(platform::takeBlock(a, static_cast<HINSTANCE>(self + 1), out)) << "another owner";
+    EXPECT_FALSE(platform::takeBlock(a, 0, out)) << "no sender";
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(GlobalSize(a), 16u) << "a refused block is left alone";
+
+    ASSERT_TRUE(platform::takeBlock(a, self, out));
+    EXPECT_EQ(out[0], 'r');
+    EXPECT_EQ(out[15], 'r');
+    EXPECT_EQ(GlobalSize(a), 0u) << "taken means freed";
+    out.fill(0);
+    EXPECT_FALSE(platform::takeBlock(a, self, out));
+    EXPECT_EQ(out[0], 0);
+}
+
+// Allocated and filled, or copied out and freed, under one hold: the bytes are the caller's, cut to the
+// block's size either way, and the block is gone afterwards.
+TEST(SharedBlocks, AFilledBlockHoldsItsBytesAndIsCopiedOutOnce) {
+    const std::array<std::uint8_t, 6> bytes{'o', 'r', 'b', 'i', 's', '!'};
+    const HGLOBAL h = platform::allocFilled(GMEM_MOVEABLE | GMEM_ZEROINIT, 4, bytes);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(GlobalSize(h), 4u);
+    EXPECT_EQ(std::memcmp(GlobalLock(h), "orbi", 4), 0) << "no more than the block's size";
+    GlobalUnlock(h);
+    const HGLOBAL z = platform::allocFilled(GMEM_MOVEABLE | GMEM_ZEROINIT, 8, std::span(bytes).first(2));
+    ASSERT_NE(z, 0);
+    const auto* p = static_cast<const std::uint8_t*>(GlobalLock(z));
+    EXPECT_EQ(p[1], 'r');
+    EXPECT_EQ(p[2], 0) << "the rest is zeroed as asked";
+    GlobalUnlock(z);
+
+    std::array<std::uint8_t, 8> out{};
+    out.fill('-');
+    ASSERT_TRUE(platform::copyOutAndFree(h, out));
+    EXPECT_EQ(std::memcmp(out.data(), "orbi----", 8), 0) << "no more than the block's size";
+    EXPECT_EQ(GlobalSize(h), 0u);
+    out.fill('-');
+    EXPECT_FALSE(platform::copyOutAndFree(h, out));
+    EXPECT_EQ(out[0], '-');
+    ASSERT_TRUE(platform::copyOutAndFree(z, out));
+    EXPECT_EQ(GlobalSize(z), 0u);
+}
+
 } // namespace
