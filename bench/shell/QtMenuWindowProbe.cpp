@@ -4,42 +4,10 @@
 // peak resident size can be read beside the map window's.
 //
 // Usage: bench_qt_menu_window_probe MAP.bmp
-#include <QApplication>
-#include <QImage>
+#include "bench/shell/MapProbeWidget.h"
+
 #include <QMenuBar>
-#include <QPainter>
 #include <QVBoxLayout>
-#include <QWidget>
-
-#include <cstdlib>
-#include <unistd.h>
-
-namespace {
-
-class MapWidget : public QWidget {
-  public:
-    explicit MapWidget(const char* file) : map_(QString::fromLocal8Bit(file)) { setFixedSize(640, 400); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, map_);
-        painter.end();
-        if (!signalled_) {
-            signalled_ = true;
-            if (const char* fd = std::getenv("ORBIS_PROBE_FD")) {
-                const char byte = 1;
-                [[maybe_unused]] auto n = write(std::atoi(fd), &byte, 1);
-            }
-        }
-    }
-
-  private:
-    QImage map_;
-    bool signalled_ = false;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -53,7 +21,7 @@ int main(int argc, char** argv) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(bar);
-    layout->addWidget(new MapWidget(argv[1]));
+    layout->addWidget(new MapProbeWidget(argv[1], false));
     window.setWindowTitle(QStringLiteral("Map"));
     window.show();
     return app.exec();

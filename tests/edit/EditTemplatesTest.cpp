@@ -4,6 +4,7 @@
 #include "tests/shell/Harness.h"
 
 #include "platform/gui/DialogTemplate.h"
+#include "tests/support/DialogFiles.h"
 #include "tests/edit/EditHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@ using platform::gui::ControlKind;
 using platform::gui::DialogTemplate;
 
 namespace {
-
-std::vector<DialogTemplate> editDialogs() {
-    std::ifstream in(orbistest::sourcePath("resources/dialogs/edit.dlg"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<DialogTemplate> all;
-    const auto error = platform::gui::parseDialogTemplates(text.str(), all);
-    EXPECT_FALSE(error) << error.value_or("");
-    return all;
-}
 
 struct Frame {
     int number;
@@ -100,20 +91,13 @@ const Row ROWS[] = {
     {320, 323, Button, "&Cancel", 50, 174, 34, 12, 0},
 };
 
-const DialogTemplate* find(const std::vector<DialogTemplate>& all, int number) {
-    for (const DialogTemplate& d : all)
-        if (d.number == number)
-            return &d;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(EditTemplates, HaveTheirFramesAndNoDefaultButton) {
-    const auto all = editDialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/edit.dlg"});
     for (const Frame& f : FRAMES) {
         SCOPED_TRACE(f.number);
-        const DialogTemplate* d = find(all, f.number);
+        const DialogTemplate* d = orbistest::findDialog(all, f.number);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->caption, f.caption);
         EXPECT_EQ(d->x, f.x);
@@ -130,10 +114,10 @@ TEST(EditTemplates, HaveTheirFramesAndNoDefaultButton) {
 }
 
 TEST(EditTemplates, HoldEveryControlTheirProceduresUse) {
-    const auto all = editDialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/edit.dlg"});
     for (const Row& r : ROWS) {
         SCOPED_TRACE("dialog " + std::to_string(r.dialog) + " control " + std::to_string(r.id));
-        const DialogTemplate* d = find(all, r.dialog);
+        const DialogTemplate* d = orbistest::findDialog(all, r.dialog);
         ASSERT_NE(d, nullptr);
         const auto* c = d->control(r.id);
         ASSERT_NE(c, nullptr);
@@ -147,8 +131,8 @@ TEST(EditTemplates, HoldEveryControlTheirProceduresUse) {
     }
     // The fields of each Update dialog are those of its Add dialog, 20 further on.
     for (int add : {120, 220}) {
-        const DialogTemplate* a = find(all, add);
-        const DialogTemplate* u = find(all, add + 20);
+        const DialogTemplate* a = orbistest::findDialog(all, add);
+        const DialogTemplate* u = orbistest::findDialog(all, add + 20);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(u, nullptr);
         for (const auto& c : a->controls) {

@@ -1,6 +1,7 @@
 // The templates of the lists and the inquiry, read by the platform's own template reader: their frames
 // and every control that their dialog procedures touch, with its kind and options.
 #include "platform/gui/DialogTemplate.h"
+#include "tests/support/DialogFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,6 @@ using namespace platform::gui;
 
 namespace {
 
-std::vector<DialogTemplate> listDialogs() {
-    std::ifstream in(std::string(ORBIS_SOURCE_DIR) + "/resources/dialogs/lists.dlg", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<DialogTemplate> all;
-    const auto error = parseDialogTemplates(text.str(), all);
-    EXPECT_FALSE(error) << error.value_or("");
-    return all;
-}
-
-const DialogTemplate* find(const std::vector<DialogTemplate>& all, int number) {
-    for (const DialogTemplate& d : all)
-        if (d.number == number)
-            return &d;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(ListTemplates, HaveTheirFramesInTheSystemFontWithoutASystemMenu) {
@@ -36,12 +20,12 @@ TEST(ListTemplates, HaveTheirFramesInTheSystemFontWithoutASystemMenu) {
         const char* caption;
         int x, y, cx, cy;
     };
-    const auto all = listDialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/lists.dlg"});
     for (const Frame& f :
          {Frame{740, "Locate City", 96, 50, 124, 110}, Frame{750, "Locate State", 116, 50, 90, 110},
           Frame{340, "Inquire City", 6, 37, 82, 67}, Frame{350, "", 10, 35, 110, 64}}) {
         SCOPED_TRACE(f.number);
-        const DialogTemplate* d = find(all, f.number);
+        const DialogTemplate* d = orbistest::findDialog(all, f.number);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->caption, f.caption);
         EXPECT_EQ(std::vector<int>({d->x, d->y, d->cx, d->cy}), std::vector<int>({f.x, f.y, f.cx, f.cy}));
@@ -79,10 +63,10 @@ TEST(ListTemplates, HoldEveryControlTheirProceduresUse) {
         {350, 357, ControlKind::Button, "Okay", 0},
         {350, 358, ControlKind::Button, "Cancel", 0},
     };
-    const auto all = listDialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/lists.dlg"});
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "dialog " << row.dialog << " control " << row.id);
-        const DialogTemplate* d = find(all, row.dialog);
+        const DialogTemplate* d = orbistest::findDialog(all, row.dialog);
         ASSERT_NE(d, nullptr);
         const ControlTemplate* c = d->control(row.id);
         ASSERT_NE(c, nullptr);

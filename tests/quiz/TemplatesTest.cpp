@@ -3,6 +3,7 @@
 // Okay); no default button, so that Enter reaches the procedures as the dialog's own command; and a
 // close box on the set-up alone.
 #include "platform/gui/DialogTemplate.h"
+#include "tests/support/DialogFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@ using platform::gui::ControlKind;
 using platform::gui::DialogTemplate;
 
 namespace {
-
-std::vector<DialogTemplate> quizDialogs() {
-    std::ifstream in(std::string(ORBIS_SOURCE_DIR) + "/resources/dialogs/quiz.dlg", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<DialogTemplate> all;
-    const auto error = platform::gui::parseDialogTemplates(text.str(), all);
-    EXPECT_FALSE(error) << error.value_or("");
-    return all;
-}
 
 struct Frame {
     int number;
@@ -49,14 +40,11 @@ const Frame FRAMES[] = {
 } // namespace
 
 TEST(QuizTemplates, HoldTheFramesAndEveryControlTheProceduresUse) {
-    const auto all = quizDialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/quiz.dlg"});
     ASSERT_EQ(all.size(), std::size(FRAMES));
     for (const Frame& f : FRAMES) {
         SCOPED_TRACE("dialog " + std::to_string(f.number));
-        const DialogTemplate* d = nullptr;
-        for (const DialogTemplate& t : all)
-            if (t.number == f.number)
-                d = &t;
+        const DialogTemplate* d = orbistest::findDialog(all, f.number);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->caption, f.caption);
         EXPECT_EQ(std::vector<int>({d->x, d->y, d->cx, d->cy}), std::vector<int>({f.x, f.y, f.cx, f.cy}));

@@ -3,6 +3,7 @@
 // control that a dialog procedure of these modules touches present in its template with its kind.
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/MenuTemplate.h"
+#include "tests/support/DialogFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 using platform::gui::ControlKind;
 using platform::gui::DialogTemplate;
 using platform::gui::MenuItemTemplate;
+using orbistest::findDialog;
 
 namespace {
 
@@ -22,22 +24,6 @@ std::string readSource(const std::string& relative) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<DialogTemplate> dialogs() {
-    std::vector<DialogTemplate> all;
-    for (const char* file : {"resources/dialogs/shell.dlg", "resources/dialogs/display.dlg"}) {
-        const auto error = platform::gui::parseDialogTemplates(readSource(file), all);
-        EXPECT_FALSE(error) << file << ": " << error.value_or("");
-    }
-    return all;
-}
-
-const DialogTemplate* findDialog(const std::vector<DialogTemplate>& all, int number) {
-    for (const DialogTemplate& d : all)
-        if (d.number == number)
-            return &d;
-    return nullptr;
 }
 
 struct MenuRow {
@@ -121,7 +107,7 @@ const ControlRow CONTROLS[] = {
 };
 
 TEST(DialogTemplates, HoldEveryControlTheirProceduresUse) {
-    const auto all = dialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/shell.dlg", "resources/dialogs/display.dlg"});
     for (const ControlRow& row : CONTROLS) {
         SCOPED_TRACE("dialog " + std::to_string(row.dialog) + " control " + std::to_string(row.id));
         const DialogTemplate* d = findDialog(all, row.dialog);
@@ -139,7 +125,7 @@ TEST(DialogTemplates, HoldEveryControlTheirProceduresUse) {
 // The information windows have no default button (Enter and Escape must not close them), no system
 // menu, and the tab order of their push buttons is the template order.
 TEST(DialogTemplates, InformationWindowsHaveTheirFrameAndButtons) {
-    const auto all = dialogs();
+    const auto all = orbistest::readDialogFiles({"resources/dialogs/shell.dlg", "resources/dialogs/display.dlg"});
     struct Frame {
         int number;
         const char* caption;
