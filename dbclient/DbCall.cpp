@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call frame of the database client.
 #include "dbclient/DbCall.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DBCALL: the call frame of the database client. DBCALL packs a request into a 105-byte request block
 // of shared memory and hands it to the server window with one "CDBW" message; for an open it first
 // finds or starts the server. XDBCALL copies the caller's buffers into shared blocks around DBCALL.

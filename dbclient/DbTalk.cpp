@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DBTALK: one function per database operation.
 #include "dbclient/DbTalk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DBTALK: one function per database operation. Each puts its arguments in order and calls the call
 // frame with the operation's number; the XDB... twins take a buffer and its 16-bit size instead of a
 // block handle and go through XDBCALL, which copies the buffer to a shared block and back. Every

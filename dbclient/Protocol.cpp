@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding and decoding of the 105-byte request block.
 #include "dbclient/Protocol.h"
 

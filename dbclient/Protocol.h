@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database protocol between Orbis and dbserver, declared once: the server window's class, title
 // and message, the operation numbers and kinds, the layout of the 105-byte request block, and the
 // statuses the client makes itself. The client and the server both read these declarations.

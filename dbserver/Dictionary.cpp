@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parser of the database dictionary.
 #include "dbserver/Dictionary.h"
 

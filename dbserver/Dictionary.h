@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database dictionary: a small text file that declares each record type (name, size in bytes) and
 // its keys (name, text or 16-bit integer, offset and width inside the record). Example:
 //

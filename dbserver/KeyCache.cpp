@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read cache by key.
 #include "dbserver/KeyCache.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read cache of one record type for reads by key and for scans along a key. The server is the only program that writes its
 // data file (it holds it exclusively), so every change passes through the store, which keeps the cache
 // in step right after the change is committed. A read by key or a scan step then needs no SQL at all. The cache is

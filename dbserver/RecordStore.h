@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record store: the records of every type of the dictionary in one SQLite file (WAL journal).
 //
 // One table per record type holds each record whole, beside one column per key holding the key's value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks every request passes before it is acted on. A pure function of the request block's
 // bytes, the dictionary of the open database (none before the open) and a way to learn the size of a
 // block by its handle, so that a bad request is refused before anything is read from or written to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request handling of dbserver on the session's shared blocks.
 #include "dbserver/Server.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server program's side of a request: the request block and the blocks it names as shared
 // memory of the session, the program that opened the database, and the window's title. The request
 // itself is the Service's.

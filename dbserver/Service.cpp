@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One request of dbserver, from its bytes to its status.
 #include "dbserver/Service.h"
 

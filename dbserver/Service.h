@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the server does with one request once its 105 bytes are in hand: check it, copy the blocks it
 // names into the server's own buffers, act on the record store, and copy a record read back into the
 // data block. Blocks are reached only through RequestBlocks, so the same logic runs in the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statuses dbserver answers, one table. They lie apart from the values the client makes itself
 // (-5, -4, -2, -1, 12 and the start errors whose low word is 0xFFFD), so that a caller can always tell
 // who refused a call.

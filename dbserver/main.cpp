@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dbserver: keeps the records of one database and answers the requests of the program that opened it.
 //
 // Started hidden with an empty command line, it creates its top-level window of class "CDBServerClass"

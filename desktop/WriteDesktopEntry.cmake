@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by the install step: writes share/applications/orbis.desktop with the launcher's absolute path as
 # its command. Inputs: bindir, datadir (relative to the prefix, or absolute) and entry_in.
 if(IS_ABSOLUTE "${bindir}")

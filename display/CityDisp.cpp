@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city information window (template 200) and its notes window (template 330): one city's record
 // with its marker highlighted while the windows are open.
 #include "display/DisplayCommon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two information windows share: the place rule, the colours of the value texts, and the
 // copy of a record field into a terminated text.
 #pragma once

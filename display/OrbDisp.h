@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module ORBDISP: the state and city information windows, each run modally over the map from the
 // record that the caller has already loaded into T_STATE (and T_CITY).
 #pragma once

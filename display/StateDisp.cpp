@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state information window (template 100): one state's record, with the state painted over on the
 // map and its capital's marker highlighted while the window is open.
 #include "display/DisplayCommon.h"

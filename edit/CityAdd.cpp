@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add City (template 220): the city of the placement click at (MX, MY). Save checks the name, the
 // state and that the state holds no city of that name, appends the city to the tables and adds its
 // City2 record.

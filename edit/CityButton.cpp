@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour chooser "City Button Color" (template 300): one of the six marker colours, each labelled
 // in its colour on white. It works on BUTCOLOR directly; Cancel, and a close by the window manager,
 // put back the colour it opened with.

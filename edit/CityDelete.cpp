@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete a City: the city that the city list picked (its record in T_CITY), after a confirmation. A
 // state's capital (its name exactly as the state's capital field) is never deleted.
 #include "edit/EditCommon.h"

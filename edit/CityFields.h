@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the Add City (template 220) and Update City (template 240) dialogs: the same layout,
 // the ids of 240 those of 220 plus 20.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update City (template 240): the descriptive fields, marker colour and notes of the city that the
 // city list picked (its record in T_CITY, its table index in FILLNDX and SELNDX). The name, state and
 // position of a city cannot be changed.

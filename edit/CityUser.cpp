@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes editor "User Info" (template 320): the free notes of the city being added or updated. It
 // opens on the working copy CTEMPINFO that the city dialog set when it opened (empty for a new city,
 // else the city's notes), so an edit saved here is still there when it is opened again; only its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editing dialogs share: the place rule, the font and the limits of their fields, the copy of
 // a field between a dialog and a record, the refusal box and the repaints of the map.
 #pragma once

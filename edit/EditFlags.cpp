@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The globals of module ORBEDIT with their values at program start.
 #include "edit/OrbEdit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module ORBEDIT: adding, updating and deleting cities, adding and updating states, the marker colour
 // chooser and the notes editor. Every change reaches the database the moment its dialog is saved; the
 // in-memory tables are changed just before the write (a failed write ends the program).

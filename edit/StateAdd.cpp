@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add State (template 120, command 510): a new state with all its fields, numbered NUMSTATE and
 // appended to the state names. It requires a capital and a name that no state on file has.
 #include "edit/OrbEdit.h"

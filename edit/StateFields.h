@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the Add State (template 120) and Update State (template 140) dialogs: the same rows,
 // the ids of 140 those of 120 plus 20.
 #pragma once

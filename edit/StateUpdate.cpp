@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update State (template 140): the descriptive fields of the state that the state list picked (its
 // record in T_STATE), with the state painted over on the map and its capital highlighted while the
 // dialog is open. Its name, number and capital cannot be changed.

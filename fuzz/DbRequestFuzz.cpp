@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: dbserver's handling of request blocks, from their bytes to their status, against
 // a real record store (SQLite) in a temporary directory.
 //

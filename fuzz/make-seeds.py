@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of the request fuzz target (see DbRequestFuzz.cpp for the input layout):
 valid runs of requests against the fuzz database, and malformed ones of every kind the server
 refuses. Run it again after changing the layout; the files are kept in corpus/."""

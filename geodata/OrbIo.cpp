@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ORBIO: record access and the I/O error path.
 #include "geodata/OrbIo.h"
 

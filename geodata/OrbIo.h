@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ORBIO: the record access of Orbis. Every database read and write of the program passes through one
 // of these functions; each calls the database client with HDB, keeps the call's status in DWSTATUS
 // and acts on it. A failure of a read by key, of the first read of a scan, or of an add, update or

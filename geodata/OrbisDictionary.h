@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary of the Orbis database (orbisdb2.dbd): the two record types with their sizes and keys,
 // matching the layouts of Records.h.
 #pragma once

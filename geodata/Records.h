@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The City2 and State2 records as Orbis exchanges them with the database server: packed, byte for
 // byte, 16-bit numbers low byte first. Texts are NUL-terminated 8-bit (Windows-1252) characters inside
 // their field; the bytes after the terminator are whatever the buffer held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city and state tables, all zero when the program starts.
 #include "geodata/Tables.h"
 

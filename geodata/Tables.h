@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory city and state tables: for every city on file its name, marker position, state
 // number, marker colour and highlight flag, in parallel tables addressed by one city index; for every
 // state its name. Filled once at start-up (PRELOADCOORDS, LOADSTATENAMES), then kept in step with the

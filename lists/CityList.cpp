@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city list (template 740): every city as "City,  State", or for an inquiry the cities that
 // match, sorted by the list itself. A choice loads the city and its state and names its table index.
 #include "display/DisplayCommon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Inquire City window (template 340): the criterion of the inquiry. "Okay" asks the window to
 // close and runs what follows from the main window: the state list and the result list, or the range
 // window. Every way out that leaves no result list withdraws the request.

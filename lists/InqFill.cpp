@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inquiry's result lists: their captions, and the scan of every City2 record through the database
 // server that fills them with the cities that pass the request's test.
 #include "display/DisplayCommon.h"

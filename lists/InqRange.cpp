@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range window (template 350) of the population and age inquiries. The high and low ends change
 // only through their arrows, by the increment typed above them; "Okay" asks the window to close and
 // runs the result list from the main window.

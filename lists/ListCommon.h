@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the lists and the inquiry windows share: how a list command is told apart, the text of the
 // selected item, and the close request that a window makes of itself, told apart from the window
 // manager's close.

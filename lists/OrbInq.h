@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module ORBINQ: the city inquiry. The Inquire City window (template 340) takes the criterion, the
 // state list or the range window (template 350) its value, and the city list shows the cities that
 // match, filled by a scan of every City2 record through the database server.

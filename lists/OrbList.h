@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modules ORBLIST and ORBINQ: the pick lists of cities and states and the city inquiry. The flags they
 // leave for the menu commands and the information windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state list (template 750, "Locate State"): every state by name, sorted by the list itself.
 #include "display/DisplayCommon.h"
 #include "lists/ListCommon.h"

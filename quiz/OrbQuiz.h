@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module ORBQUIZ: the quiz. The set-up dialog "Type of Quiz" picks the kind of quiz and the number of
 // questions, MAKEQUES draws the question order, and one loop per kind asks the questions over the map
 // (a highlighted city, a painted-over state, a state's capital) and ends with the "Score" dialog.

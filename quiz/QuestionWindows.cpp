@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three question windows (templates 700, 710 and 720): one line at the top of the map where the
 // user types the answer and presses Enter. The answer is cut to the width of the name it is compared
 // with. A window closed another way (the window manager's close) leaves the answer empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random draw of the question order, with the program's own generator. The C library's rand()
 // is not used: here it reaches 2^31 - 1, and the candidate (n x r) / 32768 needs r within 0 .. 32767.
 #include "quiz/OrbQuiz.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The globals of module ORBQUIZ with their values at program start.
 #include "quiz/OrbQuiz.h"
 

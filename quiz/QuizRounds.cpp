@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three quizzes: the questions in the drawn order, each in its small window over the map, each
 // answer judged in a Yes/No box that also asks whether to go on, and then the Score dialog.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz set-up dialog "Type of Quiz" (template 600): the kind of quiz by its three radio buttons,
 // the number of questions in the count box, and Okay. There is no Cancel: Escape does nothing, and
 // the window's close is the way out without a quiz.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the quiz's own files share: the numbers of its dialog templates and controls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Score dialog (template 730) and its final score. The score is written without the process
 // locale: the window system takes the locale from the environment, and a decimal comma ("8,3") is
 // not the score's form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About dialog (template 1): the logo, the number of cities on file and the free memory. It opens
 // by itself once after the first paint and from the Help menu; one never opens over another, so the
 // logo is loaded and released once per dialog.

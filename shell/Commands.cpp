@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands of the map window (menu 500). Most run a modal dialog and then, by the flag that
 // the dialog left, hand over to the window that shows or edits the choice.
 #include "shell/Orbis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MAKECOORDS and PARSECOORDS: the map position key.
 #include "shell/Coords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map position key: the text that names a city by the top-left pixel (x, y) of its marker, x in
 // decimal, "*", y in decimal, NUL-terminated, for example "123*45": at most 7 characters for positions
 // on the 640 x 400 map, 8 bytes with the terminator.

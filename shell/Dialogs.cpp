@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The procedure instances of the dialogs of this program, and the way every dialog is run.
 #include "shell/Orbis.h"
 

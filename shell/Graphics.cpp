@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures, cursors, brushes and the fixed font that the map window and the dialogs use: loaded
 // once at start-up, released once on every way out of WINMAIN.
 #include "shell/Orbis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calls to the help engine: the Help menu's three commands and the quit at shutdown. The help
 // engine reports a missing help file itself; the results are not looked at.
 #include "shell/Orbis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PRELOADCOORDS and LOADSTATENAMES: the table loaders.
 #include "shell/Loaders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table loaders of start-up: every City2 record into the city tables, every State2 name into
 // STATENAME, in the order the server returns them (the "pos" and "state" keys).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ORBISMAIN, the window procedure of the map window: each message it handles goes to one handler;
 // every other message gets the default processing.
 #include "shell/Orbis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse on the map: a left click on a marker shows the city (or, with State Info on, its state);
 // in placement mode the pointer is the placement cursor and a click beside every marker places the
 // new city.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module ORBIS: the application shell. Start-up and shutdown (WINMAIN), the map window procedure
 // ORBISMAIN with its paint, mouse and command handling, the settings file, help and the About dialog.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ORBISERR: the fatal error box.
 #include "shell/OrbisErr.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint of the map window: the map, at most one state painted over in dark green, the placement
 // marker, and every city's marker from the city tables; and the timer that opens the About dialog
 // once, a quarter of a second after the first paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services and shared declarations that the application modules are written against: the
 // platform's window, drawing, profile and help services, the database client, and the geography
 // records and tables.

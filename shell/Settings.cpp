@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file orbis.ini: one section "Orbis" with the three display preferences. Each entry is
 // declared once below (key, default, longest value kept on reading, the preference and its names);
 // the reader and the writer both follow that table, in its order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WINMAIN: the program from its start to its exit code. It refuses a second copy, reads the
 // preferences, loads the pictures, creates the map window, opens the database of the current
 // directory, fills the city and state tables, shows the map and runs the message loop; after the loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GETCITYPOS through the real dbserver beside a bare round trip of a trivial registered message
 // ("CDBW_PING") to the same server window over the same transport. The difference is what the
 // request block, the shared data and key blocks, the checks and SQLite add to a read by key.

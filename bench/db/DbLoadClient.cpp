@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One client program of the many-clients benchmark: opens the database of the directory on its
 // command line (its own, served by its own server), waits for the common start, reads cities by key
 // for the given time, and writes how many calls it made to the output file.

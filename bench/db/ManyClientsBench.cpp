@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls per second with many client programs at once, each with its own database and its own server
 // (a server serves only the program that opened its database), beside one client alone; and the
 // server's peak resident size with the shipped database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map repaint: one full 640 x 400 map block transfer and one state fill with the dark-green
 // pattern brush, on a window surface, as the paint handler does them. The target is under 2 ms for
 // both together. Beside them, the loading of the map picture, which every start pays.

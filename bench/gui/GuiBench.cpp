@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system's own costs, under the offscreen platform: a whole-window repaint through
 // InvalidateRect and UpdateWindow with a full 640 x 400 block transfer, a message through the one
 // loop, and a modal dialog with every kind of control opened and closed.

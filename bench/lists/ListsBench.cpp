@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the full Locate City list (command 503 until the list is up with every item) on a database
 // of 300 cities, beside the 300 State2 reads (GETSTATE through the real server) that the list makes
 // by design, measured one after the other in every iteration so that both see the same load of the

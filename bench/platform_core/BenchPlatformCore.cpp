@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two costs the database calls are made of: a SendMessage round trip to a window of another
 // program, and a 911-byte shared block made, locked, unlocked and freed. The block cycle should cost
 // under a tenth of the round trip.

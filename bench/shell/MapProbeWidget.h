@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map bitmap painted into a fixed 640 x 400 widget, for the Qt programs that stand for the floor of
 // the map window. After its first paint it writes one byte to the descriptor named by $ORBIS_PROBE_FD
 // and, when asked to, ends the program.

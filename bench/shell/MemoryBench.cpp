@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak resident size of the map window beside its floor, in one run, under the offscreen platform:
 // - the real program (`orbis`, with its server, on a copy of the first database, in a session of its
 //   own), read when it has painted the map and opened the About window by itself;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least that the map window can hold in memory: a Qt Widgets program with one 640 x 400 window
 // under a menu bar of four pop-ups, the map bitmap painted into it. It writes one byte to the
 // descriptor named by $ORBIS_PROBE_FD after its first paint and then waits to be ended, so that its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least that a start-up of the map window can cost: a Qt Widgets program that opens one
 // 640 x 400 window and paints the map bitmap into it once. It writes one byte to the descriptor named
 // by $ORBIS_PROBE_FD when that first paint is over, then ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's costs, all under the offscreen platform in one run:
 // - one full repaint of the map with a state fill (the work of one WM_PAINT);
 // - start-up of the real program with the real server and the shipped database, from process start to

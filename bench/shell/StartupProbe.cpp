@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orbis itself, measured: the real program that writes one byte to the descriptor named by
 // $ORBIS_PROBE_FD at the end of its first paint and then closes its map window, so that it shuts down
 // as it does for a person (database flushed and closed, server ended).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least a program of the platform can be: one hidden window and the message loop. Started by
 // LoadModule, it is ready as soon as it waits for its first message; it ends when its window is
 // destroyed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core services: session-wide global memory, windows and messages within and between programs,
 // the start of another program, and the message box. Application code calls them by their classic
 // names; the platform namespace holds what this layer adds for its GUI half and for tests. Every

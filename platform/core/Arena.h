@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared arena of the session: opening (or creating, once) the arena file and its lock.
 #pragma once
 

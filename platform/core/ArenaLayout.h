@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the session's shared arena: one file in the session directory, mapped by every
 // program, holding the session-wide tables and the heap of global memory blocks. Everything inside is
 // addressed by offsets or indexes, never by pointers, since each program maps it at its own address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message socket: one SOCK_SEQPACKET Unix socket per program in the session directory (never an
 // abstract address, which would ignore the directory's permissions). Every descriptor is
 // close-on-exec, every write is MSG_NOSIGNAL, and each connection's peer must be this user.

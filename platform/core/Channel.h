@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // This program's message socket and its connections to and from other programs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: joins the session under the program's module name and runs WINMAIN with the
 // command line and show state that the starting program gave through LoadModule.
 #include "platform/core/Api.h"

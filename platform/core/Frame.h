@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames on the message sockets. A program connects to another's socket once, says who it is
 // (Hello), and then sends it Send and Post frames on that connection; the answer to a Send comes
 // back on the same connection as a Reply with the Send's sequence number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global memory: blocks of the session's shared arena, named by session-wide handles. The arena never
 // moves a block, so a locked pointer stays valid until the block is freed. Each call takes the arena
 // lock once; the lock is a futex in the shared mapping, so an uncontended call makes no system call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of a program without a GUI: the platform entry runs WINMAIN.
 #include "platform/core/Api.h"
 

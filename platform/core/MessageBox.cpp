@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MessageBox: a test handler when one is installed, else the box of the GUI half, else the caption and
 // text on standard error with the answer IDOK.
 #include "platform/core/Api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue of this program and the sending of messages. Within the program a send calls the
 // window procedure at once and a post joins the queue; to another program's window both travel over
 // its message socket. GetMessage takes, in this order: messages sent by other programs (run at once,

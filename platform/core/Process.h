@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // This program's side of the session: its arena mapping, its instance, its window classes and windows,
 // its message queue and the hooks of the GUI half. One per process; the program has one thread.
 #pragma once

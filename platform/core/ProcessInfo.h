@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the system tells of another process: whether it runs, when it started, and whether it is
 // stopped. A program of the session is named by its pid and its start time, so that a pid given again
 // to a new process is not taken for the program that had it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadModule: starts another program of the session and returns once it waits for its first message.
 // The program is searched in this program's own directory, then in the absolute directories of PATH,
 // never in the current directory. The new program reports its instance through a pipe when it first

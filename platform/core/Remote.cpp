@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages between programs and their liveness. A send writes a Send frame on the connection to the
 // window's program and waits for the Reply, serving meanwhile only messages sent to this program
 // (posted ones are queued for later); the peer's end is seen as its connection closing or its socket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages to and from other programs of the session, and their liveness, over the per-program
 // message sockets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who sent a message from another program. A connection introduces itself with an instance; that
 // claim counts only when the program table lists that instance under the process at the other end of
 // the connection (its credentials as the socket reports them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session directory: where the programs of one user meet (the shared arena and one message socket
 // per program). Its checks keep other users away from this user's programs and memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked copies in and out of shared blocks, each under one hold of the arena lock, so that no other
 // program can free or reuse the block between the check and the copy.
 #include "platform/core/SharedBlocks.h"

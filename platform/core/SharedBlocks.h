@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared blocks as a program that serves others reaches them: who owns a block, and copies in and
 // out that hold only while the handle still names the very allocation first seen. A handle that was
 // freed and given again, or a block freed and its bytes handed to another, never matches.

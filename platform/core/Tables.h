@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operations on the session tables inside the arena. Every function here expects the arena lock to be
 // held by the caller and makes no system call.
 #pragma once

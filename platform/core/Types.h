@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Types and constants of the classic 16-bit services that Orbis and dbserver are written against.
 //
 // Handles are 16-bit values, 0 meaning "none". Window, instance and global memory handles are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extra bytes of this program's windows (cbWndExtra), read and written by index.
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding windows across the session's programs: liveness, the top-level order, class and title,
 // and the words every program can read of any window.
 #include "platform/core/Api.h"

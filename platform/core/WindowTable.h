@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's window table as this program sees it: entries of windows whose program runs.
 #pragma once
 

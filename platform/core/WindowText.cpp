@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window text: this program's windows keep their whole text and answer WM_SETTEXT / WM_GETTEXT
 // through DefWindowProc; the session's window table holds a copy, cut to fit, for other programs.
 #include "platform/core/Api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window classes (this program's own) and windows. Every window is listed in the session's window
 // table, so that other programs can find it, ask its instance, id and parent, and send to it; its
 // procedure and extra bytes stay in the program that made it.

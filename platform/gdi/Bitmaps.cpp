@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps: loading by resource name, creation, and their pixels.
 #include "platform/core/Api.h"
 #include "platform/gdi/ObjectTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block transfer, rectangle fill and flood fill on a DC's surface.
 #include "platform/gdi/ObjectTable.h"
 #include "platform/gdi/Painting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap (.bmp) files: a 14-byte file header, an information header, the colour table and the
 // pixel rows, bottom-up unless the height is negative, each row padded to four bytes. The pictures
 // the programs ship are uncompressed 1, 4, 8 and 24-bit ones; decoding them here spares a program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solid and pattern brushes.
 #include "platform/gdi/ObjectTable.h"
 #include "platform/gdi/Surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the display can do, read from the real screen.
 #include "platform/gdi/ObjectTable.h"
 

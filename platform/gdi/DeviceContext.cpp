@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device contexts: memory DCs, DCs on window surfaces, attribute DCs, selection and deletion of
 // objects, colours and the mapping mode.
 #include "platform/gdi/ObjectTable.h"

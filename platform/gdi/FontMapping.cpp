@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font descriptions to Qt fonts, and the measures that dialog units are made of.
 #include "platform/gdi/FontMapping.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How font descriptions become Qt fonts: the faces that ship with the program (DejaVu) stand in for
 // the classic faces. Internal to the GDI library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing services: device contexts, bitmaps, brushes, fonts, block transfer and flood fill.
 // Text is drawn by the window half's controls, not through DCs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon (.ico) and cursor (.cur) files: a directory of pictures, each a PNG or a device-independent
 // bitmap of twice the picture's height (the colour bits, then a 1-bit transparency mask). Cursor
 // entries carry the hot spot where icon entries carry planes and bit count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GDI handle table and the stock objects.
 #include "platform/gdi/ObjectTable.h"
 

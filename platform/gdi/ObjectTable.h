@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's table of GDI objects: one 16-bit handle space for DCs, bitmaps, brushes and fonts.
 // Internal to the GDI library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brush painting and the scanline flood fill.
 //
 // The fill keeps one byte per pixel of the clip's bounding box: 0 outside the clip, 1 inside and not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel painting shared by flood fill, block transfer and rectangle fill: a brush resolved to what
 // it puts on each pixel, and the fill itself. Internal to the GDI library, and used by the tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding resources by name. Names are matched with letter case ignored, one path part at a time, so
 // that "USA", "usa" and "Usa" all name resources/usa.bmp.
 #include "platform/gdi/Resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resources compiled into the program (the files under resources/, in the Qt resource system under
 // ":/resources"): found by name with letter case ignored, and the cursor and icon files decoded for
 // the window half, which turns them into QCursor and QIcon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window half needs to put DCs on its windows' backing surfaces, and to turn GDI objects
 // into their Qt counterparts for its widgets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers hear of the program's windows: a top-level window is a frame, a dialog from a
 // template is a dialog (Qt takes both for plain widgets and reports them as fillers), and a window's
 // client area, which the program paints itself, is a canvas with the name the program gives it.

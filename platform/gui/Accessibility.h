@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accessibility of the program's windows (see Accessibility.cpp). Internal to the window system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automation interface for tests: handlers for dialogs and message boxes as they open, real
 // input delivered through Qt's events, and records of the pointer services.
 #include "platform/gui/Automation.h"

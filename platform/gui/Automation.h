@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automation interface: what tests use to drive the window system as a person would, headless.
 // Part of the layer, used by tests only.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages of each kind of control. Changes the program makes send no notifications; sorted
 // lists keep the order of platform/gui/TextOrder.h.
 #include "platform/gui/ControlMessages.h"

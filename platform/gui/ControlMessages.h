@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages of each kind of control (LB_, CB_, EM_, BM_), answered from its Qt widget. Internal
 // to the window system.
 #pragma once

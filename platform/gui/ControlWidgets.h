@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt widgets that behave as the dialog controls do where Qt's own differ. Internal to the window
 // system.
 #pragma once

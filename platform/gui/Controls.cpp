@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of dialogs: each is a real Qt widget of its kind, with its text as the widget's text;
 // the window class procedure answers the control messages. Notifications to the dialog are posted,
 // so that a dialog procedure (which may run another dialog) runs from the queue, outside Qt's event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of dialogs, each a real Qt widget of its kind, driven by messages (WM_SETTEXT,
 // WM_GETTEXT, LB_, CB_, BM_, EM_ ...) through its window class procedure. Internal to the window
 // system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 text at the boundary of the widgets. The program keeps its text as 8-bit Windows-1252
 // bytes; Qt keeps Unicode. These two functions are the only place where one becomes the other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cursors and icons as Qt cursors and icons behind 16-bit handles; the pointer's position.
 #include "platform/gui/Automation.h"
 #include "platform/gui/Host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates: a dialog's caption, place and size in dialog units, its font and its controls.
 //
 // The text form, one dialog per block (see tests/gui/data/*.dlg):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs from templates. DialogBox makes the dialog window and its controls, sends
 // WM_INITDIALOG, asks for each control's colours, shows the dialog and runs a loop of ours on the one
 // queue until EndDialog ends it. EndDialog hides the dialog at once; when it ends a dialog whose loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs from templates, run by loops of ours that pump the one queue. Internal to the window
 // system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the system's font configuration is the largest single cost of a program's first text
 // (tens of files parsed before the first menu title can be measured). A program started through the
 // platform's main() reads it on a helper thread from the moment its first top-level window exists,

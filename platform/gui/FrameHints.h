@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each top-level window asks the window manager for: the boxes and functions of its frame, as
 // the Motif hints carry them (decorations and functions both), so that a window manager that follows
 // the hints draws exactly the boxes the window's style names. Internal to the window system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window services: showing and painting windows, the mouse and cursors, timers, menus, modal
 // dialogs from templates and their controls. Windows, classes and the message queue themselves are the
 // core's (platform/core/Api.h); the drawing services are platform/gdi/Gdi.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of a GUI program: the Qt application first, then the platform entry, which joins the
 // session and runs WINMAIN. The font configuration may be read ahead on a helper thread, so that the
 // first text (the menu bar of the first window shown) does not wait for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of each window of the program: its widgets, backing surface, invalid area, class
 // cursor and input blocking. Internal to the window system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the window services behind the core's hooks.
 #include "platform/gui/Accessibility.h"
 #include "platform/gui/Dialogs.h"

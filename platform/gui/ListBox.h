@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list box control: its items are the program's Windows-1252 bytes, kept in a model of its own
 // (which gives the view their Unicode text) and shown by a QListView. Internal to the window system.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and highlight of list boxes and the dropped list of drop-down boxes, where Qt's item views
 // differ from the dialog controls. Internal to the window system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop. While the core's queue is empty GetMessage waits here, running Qt's events and
 // watching the core's descriptors; then it takes, in this order, input (mouse messages made from Qt's
 // events), WM_PAINT for a visible window with an invalid area, and WM_TIMER for a timer that is due.

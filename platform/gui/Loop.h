@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop: the core's GetMessage runs Qt's events while it waits, and takes input, paint and
 // timer messages from here when its own queue is empty. Internal to the window system.
 #pragma once

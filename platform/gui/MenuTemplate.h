@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu resources: a menu bar of pop-ups holding items and separators.
 //
 // The text form (see tests/gui/data/*.menu):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus: a menu resource becomes a QMenuBar of QMenus; each bar and pop-up has a handle. Positions
 // count separators, as the menu services do. Choosing an item posts WM_COMMAND to the window.
 #include "platform/gui/Menus.h"

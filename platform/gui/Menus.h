@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus as Qt menu bars and menus: one handle per bar and per pop-up. A chosen item posts WM_COMMAND
 // with its command to the window, which receives it from the queue, outside Qt's menu code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box: a real QMessageBox run by a loop of ours on the one queue (never its own exec),
 // blocking its owner's input while it is up. As on the classic platform, Escape and the window
 // manager's close answer OK in an OK box and Cancel in an OK/Cancel box; a Yes/No box has neither

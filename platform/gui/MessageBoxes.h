@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box behind the core's MessageBox. Internal to the window system; the automation reads
 // a box that is up through MessageBoxRun.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialogs and message boxes that are up, innermost last, and what the window system does
 // for them beyond blocking input: a click on a window they block, or its activation, hands the
 // activation and the keyboard to the innermost one; a minimise of any of them, or of a window they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting: the invalid area of each window, WM_PAINT on demand, and DCs on the backing surface.
 #include "platform/gui/Host.h"
 #include "platform/gui/Widgets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's dialog templates and menus: every "*.dlg" and "*.menu" file compiled into the program
 // with the Qt resource system, read once at the first look-up. Templates and menus are found by
 // number (MAKEINTRESOURCE) or by name, letter case ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line reader shared by the dialog and menu formats: one statement a line, words separated by
 // blanks, "quoted texts" with \" \\ \n \t escapes, '#' starting a comment outside quotes.
 // Text in the files is UTF-8; quoted texts come out as the program's Windows-1252 bytes.

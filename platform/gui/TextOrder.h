@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order of sorted list boxes and drop-down lists: the Windows-1252 bytes compared one by one with
 // letter case ignored. It is the same on every machine and in every locale, unlike Qt's locale-aware
 // collation ("New York" before "Newport", "Port St. Lucie" before "Portland").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt widgets of windows: the frame of a top-level window and the client area that shows the
 // window's surface and turns the mouse into messages. Internal to the window system.
 #pragma once

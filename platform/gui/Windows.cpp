@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hosts of the program's windows: made when the core creates a window, removed when it destroys
 // one; showing, moving and enabling windows; input blocking by modal dialogs.
 #include "platform/gui/Dialogs.h"

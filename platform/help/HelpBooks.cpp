@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding help books and their keywords.
 #include "platform/help/HelpBooks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help books among the resources: which folder a help file names, the page of a keyword.
 // Internal to the help library, and used by its tests.
 #pragma once

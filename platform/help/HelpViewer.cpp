@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer window.
 #include "platform/help/HelpViewer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer window: one book's pages in a text browser, with Contents and Back buttons.
 // Internal to the help library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinHelp: one viewer per help book, opened on demand, closed by HELP_QUIT; every call can be
 // recorded for tests.
 #include "platform/help/WinHelp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help engine: WinHelp shows the program's help books in a help viewer window of ours.
 //
 // A help file name ("orbis.hlp", "winhelp.hlp"; any folder in front is ignored, letter case too)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free-memory figure, from the kernel's own account of the memory available to new work. Read with
 // plain file calls and number conversions: the standard streams would set up the C++ locale machinery
 // in every program for this one figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and editing profile text line by line.
 //
 // A "[name]" line opens a section; a line with '=' in a section is a key; anything else (comments

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile file held as its lines, so that one key can be changed while every other line, comment
 // and blank stays as it was. Internal to the profile library, and used by its tests.
 #pragma once

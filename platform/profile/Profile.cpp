@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile file services: where a file lives, reading it whole, and replacing it in one rename.
 #include "platform/profile/Profile.h"
 

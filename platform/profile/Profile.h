@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files (settings in "[section]" and "key=value" lines) and the free-memory figure: the small
 // kernel services that need no window system.
 //

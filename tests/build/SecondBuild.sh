@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a built tree, a configure followed by a build (what a changed CMakeLists.txt leads to), and then
 # scripts/build, compile, link and generate nothing, and leave every program and library as it was.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database client against the real dbserver, started by the real DBOPEN in this test's session.
 #include "dbclient/DbTalk.h"
 #include "dbclient/Protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crash loop: thousands of adds, updates and deletes of cities through the real client, while a
 // second thread kills the real server with SIGKILL at random moments; the client then opens the
 // database again (a new server) and the records are checked. Every change the server acknowledged is

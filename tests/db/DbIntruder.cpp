@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program of the same user that turns to a server serving someone else's database: it names
 // the opener's blocks in its requests, sends requests of its own, and, over a raw connection to the
 // server's socket, claims to be the opener. It writes the statuses it got to a file, shows the handle

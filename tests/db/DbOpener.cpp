@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program that opens the database of the directory on its command line and then only waits for
 // messages: the opener that a test kills to see the server end with it.
 #include "dbclient/DbTalk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary parser: the Orbis dictionary read back, and every malformed one refused with a reason.
 #include "dbserver/Dictionary.h"
 #include "tests/db/OrbisDictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the database client and server share: a database directory of their own with the
 // Orbis dictionary, a hidden top-level window to start the server's search from, bounded waits, and
 // the processes of this session by program name (to kill a server or an opener outright).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile program of the same user against the real server and a platform program (the core's test
 // peer): packets too short and too long, random frames, greetings that claim another program, frames
 // before any greeting, idle connections, random messages and stale or unknown handles. Both keep

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build of the first database: the CSV reader and the checks of the gazetteer.
 #include "tools/makedb/Csv.h"
 #include "tools/makedb/Gazetteer.h"

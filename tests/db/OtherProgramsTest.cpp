@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server serves the program that opened its database and no other: another program of the same
 // user that names the opener's blocks, sends requests of its own or claims to be the opener changes
 // nothing and reads nothing; and a block of another program named by the opener is refused too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol table: every operation's entry, the request block's layout through the encoder and the
 // decoder, and the statuses of both sides.
 #include "dbclient/Protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record store on a real SQLite file in a temporary directory.
 #include "dbserver/RecordStore.h"
 #include "tests/db/OrbisDictionary.h"

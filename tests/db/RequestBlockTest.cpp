@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request blocks DBCALL and XDBCALL send, as a stand-in server window of this program receives
 // them: real shared blocks, the real call frame, a window procedure that records what arrived.
 #include "dbclient/DbTalk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of a request block before it is acted on, as a table of requests.
 #include "dbserver/Request.h"
 #include "tests/db/OrbisDictionary.h"

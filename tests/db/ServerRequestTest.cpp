@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request blocks as the real server receives them: malformed ones refused while it goes on serving,
 // a second open refused, and the server ending with the program that opened its database.
 #include "dbclient/DbTalk.h"

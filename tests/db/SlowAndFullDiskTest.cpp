@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server on a disk that is slow (a commit that takes longer than the client's send limit) and on
 // one that is full (no file may grow).
 #include "dbclient/DbTalk.h"

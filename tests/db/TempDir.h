@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary directory of the test's own, removed at the end.
 #pragma once
 

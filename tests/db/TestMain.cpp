@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test process of the database runs in a session of its own.
 #include "platform/core/testing/TempSession.h"
 

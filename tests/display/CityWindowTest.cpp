@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city information window, opened by a click with State Info off: caption, fields, the state
 // button that leads to the state window while the city stays highlighted, the notes window with and
 // without User Info, Escape, and the place rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the information windows share: where a window stands, what a marker shows, the
 // colours a value text is drawn in.
 #pragma once

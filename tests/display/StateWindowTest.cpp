@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state information window, opened by a click with State Info on: its caption, fields and colours,
 // the state painted over and its capital highlighted while it is open, its place on the screen, the
 // states of two parts and the state that is never painted, and a capital that is not on file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A real desktop for the end-to-end suite: an X server (Xvfb) with a window manager (openbox) and the
 accessibility bus, the real Orbis on it, real X input through xdotool, the windows' texts read back
 through the accessibility bus (Qt's bridge to it) and the map read back from screenshots.

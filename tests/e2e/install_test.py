@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installing: `cmake --install BUILD --prefix P` into a temporary prefix (with a blank in its path), the
 layout checked, and the installed program started from its desktop entry's command, as the desktop's
 menu starts it: from another directory, with a PATH that does not hold the build, for a user without a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a script of the real desktop (suite.py, install_test.py) inside a session bus of its own, from
 # which the accessibility bus is started. Usage: run.sh SCRIPT ARGS... Exits 77 (skipped) when a tool of
 # the real desktop is missing.

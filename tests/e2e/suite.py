@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The end-to-end suite: the real Orbis and its real database server on a real X display with a window
 manager, driven by real X input, its windows read back through the accessibility bus and its map
 through screenshots. It runs on a database of its own (tests/e2e/fixture, built by makedb), so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add City: the placement click opens the dialog at the click, its refusals in their order, the
 // duplicate check by each city's own state, the place rule, Cancel, and the saved city on the map, in
 // the tables and on file.

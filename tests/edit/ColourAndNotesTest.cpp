@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour chooser and the notes editor, from the city dialogs and from Button Color: what they open
 // on, Cancel, the window manager's close and Save, Escape, the labels' colours, and the notes kept in
 // the record.

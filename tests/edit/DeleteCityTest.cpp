@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete a City, started as the city list starts it: the first and the last entry of the tables, the
 // map afterwards, the confirmation, a capital refused by its exact name, and Cancel.
 #include "tests/edit/EditHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every change is on file the moment its dialog is saved: a city added, a city updated and a city
 // deleted are all there at the next start after the database server was killed outright.
 #include "tests/edit/EditHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the editing dialogs share: the records on file after a run, the city tables as
 // they stand, picking a city or a state as the lists do, empty spots on the map, and the database
 // server of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing dialogs' templates as their procedures use them: caption, place, size and font of each,
 // and every control with its kind, text, place and options. No template has a default button or a
 // system menu.

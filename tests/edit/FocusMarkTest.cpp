@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard is shows from the moment a window of the program opens: the focused button or
 // radio button of the city window, Add City, the colour chooser, and of Add City again after the
 // chooser and after a refusal's message box have closed and the keyboard has come back to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update State and Add State: the state painted over with its capital highlighted, name and capital
 // never changed, the state numbered 19 not painted, the place rule; a new state numbered by the count,
 // its refusals keeping what was typed, its use for new cities, and the refusal at 51 states.

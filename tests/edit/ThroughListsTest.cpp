@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update State, Update City and Delete a City from the menu, end to end: each opens its list, the
 // item chosen there reaches the editing dialog or the deletion, and a cancelled list does nothing.
 #include "tests/edit/EditHelpers.h"

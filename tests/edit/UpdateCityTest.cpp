@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update City, started as the city list starts it: the record shown with the marker highlighted, the
 // edited fields stored cut to their lengths while name, state and position stay, Cancel, the place
 // rule, and a colour on file outside 0..5.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BitBlt held against the naive per-pixel copy: random blocks between memory DCs and window
 // surfaces with clips and origins, blocks reaching past the source, and copies within one surface.
 #include "Reference.h"

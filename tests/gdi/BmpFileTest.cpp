@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap file decoder: the same pixels as Qt's general decoder for every kind of file it reads
 // (the pictures the program ships among them), and a refusal for what it does not read.
 #include "platform/gdi/Resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FloodFill on window surfaces held against the naive reference fill: random small surfaces, clips,
 // window origins and patterned brushes; then the cases where nothing may be painted.
 #include "Reference.h"

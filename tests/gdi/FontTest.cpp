@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font descriptions mapped onto the DejaVu faces, and the character sizes dialog units come from.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"

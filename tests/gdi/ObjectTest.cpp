@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The life of GDI objects: selection into DCs, deletion, stock objects, descriptions, handles.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Naive per-pixel versions of the fill and the block transfer, written for clarity: the tests hold
 // the real ones against these on small surfaces.
 #pragma once

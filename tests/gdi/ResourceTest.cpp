@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps, cursors and icons loaded by name from the resources the program was built with.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GDI tests run under Qt's offscreen platform with a QGuiApplication, as the program does.
 #include <gtest/gtest.h>
 

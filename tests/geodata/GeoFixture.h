@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the record access and the tables share: the real dbserver opened by DBOPEN on a
 // database of the test's own, every message box recorded, a main window that counts WM_DESTROY.
 #pragma once

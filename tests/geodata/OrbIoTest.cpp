@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record access of ORBIO and the I/O error path, against the real dbserver started by DBOPEN.
 #include "tests/geodata/GeoFixture.h"
 

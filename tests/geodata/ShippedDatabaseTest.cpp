@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first database as the build makes it: served by the real dbserver from a copy, loaded into the
 // tables, every state's capital found among its own cities.
 #include "geodata/OrbUtil.h"

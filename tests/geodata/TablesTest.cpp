@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table loaders and the capital lookup, against small databases made by the test.
 #include "geodata/Tables.h"
 #include "geodata/OrbUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs from the tests' templates, driven through the automation interface: every kind of
 // control, the keyboard rules, nesting, EndDialog of an outer dialog, a quit inside a nested loop,
 // blocking of the owner and the colour request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small GUI program on the window system's own main(): it makes a window, paints it, takes one
 // timer message and quits with the code the loop hands back. Run by the test "GuiEntry".
 #include "platform/gui/Gui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text forms of dialog templates and menus.
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/MenuTemplate.h"

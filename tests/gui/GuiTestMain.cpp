@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of the window tests: Qt's offscreen platform on a 640 x 400 screen whose windows have no
 // frame margins (so frame and client positions are exact), a private session, the window system in
 // place and the automation on.

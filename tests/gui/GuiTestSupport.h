@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: a window class of the tests whose procedure records every message,
 // with the tests' own menu 700.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List boxes filled by the program: while hidden in WM_INITDIALOG (where the list takes its items in
 // one batch), with a choice made before the dialog is shown, and while shown with the user's choice in
 // it. What the program reads back and what the view shows must agree in every case.

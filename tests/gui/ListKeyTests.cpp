@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard and the highlight of list boxes, and the dropped list of a drop-down box, in dialog
 // 900 ("Every Control": list box 903, drop-down box 904 of 56 x 60 dialog units).
 #include "GuiTestSupport.h"

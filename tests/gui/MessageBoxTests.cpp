@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: real QMessageBox windows run by a loop of ours, with the classic Escape and close
 // rules, blocking their owner, while the queue keeps running.
 #include "GuiTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a modal dialog or message box does beyond blocking its owner's input: a click on the owner,
 // or the owner's activation, gives the activation and the keyboard back to the dialog; a minimise of
 // the dialog or of its owner is undone while the dialog is up; the focused button shows its focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 at the widget boundary and the order of sorted lists.
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/TextOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under the offscreen platform: its frame and client area, painting through the
 // backing surface, the order in which GetMessage delivers, mouse input, the window manager's close,
 // timers, cursors and the menu bar.

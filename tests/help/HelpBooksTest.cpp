@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help books that ship with the program: file names, keyword tables, and links that lead
 // somewhere.
 #include "platform/help/HelpBooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinHelp driven as the program drives it: the Help menu's three commands and the quit at the end.
 #include "platform/help/WinHelp.h"
 

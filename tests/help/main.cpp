@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help tests run the real viewer under Qt's offscreen platform, on the program's own help books.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city inquiry run by command 519: the chained windows (each gone before the next runs, all owned
 // by the main window), the cities of one state, a population result reaching the city and its state
 // window, and every way of abandoning an inquiry leaving no request behind.

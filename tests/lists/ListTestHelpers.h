@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the lists and the inquiry share: cities of their own in a corner of the map that
 // no shipped marker uses, the items a list shows, and the names of the list and inquiry windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Locate City and Locate State lists, run by commands 503 and 504: their items and order, the
 // three ways to choose (typed letters and Enter, a click and Enter, a double click), the ways to
 // leave without a choice, what a choice leaves behind, and the items that the tables and the

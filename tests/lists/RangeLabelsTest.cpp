@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range window sets its three captions in a column beside its three fields: a screen reader hears
 // each field named by the caption on its own row, not by the caption that the template lists last.
 #include "tests/lists/ListTestHelpers.h"

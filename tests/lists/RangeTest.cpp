@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range window's arrows and increment, and the tests that the population and age inquiries put
 // each City2 record to: the digits of a population, the founding year by the decimal conversion, the
 // current year from the local calendar date, inclusive and inverted ranges.

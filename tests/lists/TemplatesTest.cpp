@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The templates of the lists and the inquiry, read by the platform's own template reader: their frames
 // and every control that their dialog procedures touch, with its kind and options.
 #include "platform/gui/DialogTemplate.h"

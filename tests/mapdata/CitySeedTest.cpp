@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every city of the shipped gazetteer: its marker lies on the map, its hit area shares no pixel with
 // another's, and the state fill that starts at the pixel diagonally above and left of its marker
 // stays within the city's state and covers the part of the state that holds the city. The fill from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers for the committed map files in the tests: 4-bit bitmaps, the region raster (binary PGM)
 // and the gazetteer CSV files, plus a plain flood fill to check the map against.
 #pragma once

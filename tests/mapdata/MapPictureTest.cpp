@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map picture "usa" and its region raster: the colours, the closed state outlines that bound
 // every fill, the insets' extra fill seeds and the District of Columbia.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures as the program uses them: loaded by name from the compiled-in resources, the map
 // drawn on a window surface and filled from every city's seed with the dark-green pattern brush by
 // the platform's FloodFill, as the map window's paint does. The painted area must be exactly the

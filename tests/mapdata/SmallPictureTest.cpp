@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker, highlight and brush bitmaps, the About logo, the placement cursor and the icon.
 #include <QImage>
 #include <QImageReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An arena file written over (its magic left as it was) or cut short. A program that joins never
 // crashes or hangs on it: with no running program using the arena it makes a new one and runs; with
 // one still using it, it refuses and says what to do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two programs of one session: this test program and the test peer, started by LoadModule.
 #include "PeerHelpers.h"
 #include "Recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message socket refuses connections from another user's programs.
 #include "platform/core/Channel.h"
 #include "platform/core/testing/TempSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test process runs in its own session directory.
 #include "platform/core/testing/TempSession.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the test peer and waiting on it, for the tests between programs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages the test peer program answers, shared by the peer and the tests that drive it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting programs: the search, start errors, the previous instance, what a started program inherits.
 #include "PeerHelpers.h"
 #include "Recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window class whose procedure records every message it gets, for tests within one program.
 #pragma once
 

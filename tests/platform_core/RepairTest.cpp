@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repair of the session tables after a program died inside the arena lock: each case leaves one
 // change half made, and the repaired tables must agree with each other and serve the whole heap again.
 #include "platform/core/Arena.h"

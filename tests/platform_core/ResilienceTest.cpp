@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session that other programs of the same user misuse: idle connections, a program that uses up its
 // descriptors, a socket file removed or replaced, a program that takes the heap, one stopped holding
 // the arena lock. Each program keeps serving, and nothing is judged ended that has not.

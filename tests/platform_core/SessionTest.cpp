@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session directory's checks, and a program refusing to join a bad one.
 #include "platform/core/Session.h"
 #include "platform/core/testing/TempSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked copies in and out of shared blocks: a stamp holds for the allocation it was taken of, and
 // for no later one, even when the handle or the bytes are given again.
 #include "platform/core/SharedBlocks.h"

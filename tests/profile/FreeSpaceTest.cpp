@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free-memory figure: the MemAvailable line of the kernel's memory account, as 64 bits.
 #include "platform/profile/Profile.h"
 

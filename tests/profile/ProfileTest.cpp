@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files read and written in a configuration directory of the test's own.
 #include "platform/profile/Profile.h"
 

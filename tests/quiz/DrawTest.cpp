@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question draw: every index of a pool drawn once when the whole pool is asked, the order fixed by
 // the second the draw starts in, the generator's range and the candidate formula at its ends, and
 // nothing drawn for a count of 0 or below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the quiz tests share: a draw that asks the questions a test chooses, places of the tests' own
 // cities on the map, and one quiz taken from the menu through its windows, with what they showed.
 #pragma once

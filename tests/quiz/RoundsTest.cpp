@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three quizzes over the map, on cities and states of the tests' own: answers judged with letter
 // case ignored and nothing else, the result boxes, the asked marker highlighted and put back, the
 // asked state painted over and cleared, the state that is never painted, a capital not on file, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The final score: "100" for all right, else two significant digits in fixed notation, the same in a
 // locale that writes a decimal comma as in the C locale; and the Score window of a real quiz in that
 // locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up dialog "Type of Quiz": the count read from the box and held against the maximum of the
 // kind of quiz, the kind kept from an earlier set-up, and the close box as the one way out.
 #include "tests/quiz/QuizHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz's dialog templates: every control that its dialog procedures set, read or answer is in its
 // template with its kind; the frames; the focus order (the answer or count box first, the Score's
 // Okay); no default button, so that Enter reaches the procedures as the dialog's own command; and a

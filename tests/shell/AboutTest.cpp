@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About dialog: opened once by the first-paint timer and again from the Help menu, never one over
 // another, with the number of cities on file, the free memory in K and the logo.
 #include "tests/shell/Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told of the program, read through Qt's accessibility interfaces (the same
 // ones the accessibility bus serves): the map window is a frame whose map is a named canvas, dialogs
 // are dialogs, the Settings toggles are checkable (checked or not), and each value of an

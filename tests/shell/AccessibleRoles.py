@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what the accessibility bus says of the running copies of a program, one line per object of
 interest: each top-level window, each canvas, each label that names another as its label, and each
 menu item, as role|name|states|label. Usage: AccessibleRoles.py PROGRAM-NAME [SECONDS]. Exits 2

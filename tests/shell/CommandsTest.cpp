@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands: the two Settings switches with their check marks, Save Settings and the next
 // start reading the file back (the file also read by an INI reader that is not ours), the help calls,
 // and the commands whose windows are not part of this program yet.

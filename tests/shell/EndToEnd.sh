@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a real display: an X server (Xvfb) with a window manager (openbox), Orbis
 # started the way scripts/run starts it, in a fresh data directory. The map window "Orbis" and then
 # "About Orbis" appear, each asking the window manager for exactly its boxes; a minimise of About

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real Orbis (WINMAIN with its own message loop) inside a test process under Qt's offscreen
 // platform: a private session, configuration directory and data directory per run, the real database
 // server on a copy of the shipped database (with the run's own cities and states added through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of the shell's test programs: a private session under Qt's offscreen platform, on a screen
 // of ORBIS_TEST_SCREEN_WIDTH x ORBIS_TEST_SCREEN_HEIGHT pixels without window frames, and this test
 // process joined to the session as the program ORBIS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard in the map window: F10 and a lone Alt put it in the menu bar with the first title
 // highlighted and no menu open, Escape (or F10 again) takes it out, and from the bar the arrows and a
 // mnemonic reach a command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse on the map: the 7 x 7 hit test in index order, clicks beside every marker, placement mode
 // with its cursor and the city limit of Add City, and a click whose record cannot be read.
 #include "tests/shell/Harness.h"

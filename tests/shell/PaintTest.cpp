@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint of the map window, read back from the window's surface: the map, every marker in its
 // colour or highlighted, later markers on top, the placement marker, and the one-shot state fill with
 // the second parts of states 13 and 29.

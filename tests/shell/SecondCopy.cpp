@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of Orbis, for the start-up test: it joins the test's session as the program ORBIS
 // while the first copy runs there, answers its message box, and prints what it saw: each box (caption,
 // text with its line breaks written \n, owner, icon) and whether it made any window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a display of 640 x 400 the map window warns that it cannot work there, is shown, and the program
 // then ends at once through its destroy handling, closing the database.
 #include "tests/shell/Harness.h"

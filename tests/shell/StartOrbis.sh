@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/start-orbis and the user's database: a data directory without one gets the build's first
 # database; a database already there, made from an earlier first database, is kept byte for byte; half
 # a database is not completed from the first one. The program is a stand-in that records where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the real program: a second copy refused, the preferences read from
 // orbis.ini with their check marks, the refused opens, and the shutdown that flushes and closes the
 // database and ends its server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 500 and the dialog templates of the shell and the information windows, read by the platform's
 // own template reader: the menu item by item as the map window's commands expect it, and every
 // control that a dialog procedure of these modules touches present in its template with its kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog template files of resources/dialogs, read by the platform's own template reader, for the
 // tests that check each module's templates against what its dialog procedures touch.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small reader of the gazetteer's CSV files: one header row, fields separated by commas, a field
 // holding a comma or a quote enclosed in double quotes (a quote inside doubled).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From CSV rows to records, with the checks of the data.
 #include "tools/makedb/Gazetteer.h"
 

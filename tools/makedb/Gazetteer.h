@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first database made from the gazetteer's CSV files: every state and city as a State2 and City2
 // record, each text cut to what the system writes into its field and terminated, every userinfo empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // makedb DATA_DIR OUT_DIR: writes the dictionary orbisdb2.dbd and the first database orbisdb2.db into
 // OUT_DIR from DATA_DIR's states.csv and cities.csv, through the server's own record store. The files
 // are made under temporary names and put in place together, so a failed run leaves no half database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private session for a test process: a fresh session directory set in $ORBIS_SESSION_DIR before
 // the first platform call, and removed afterwards together with every program still running in it.
 #pragma once

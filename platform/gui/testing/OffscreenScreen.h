@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For GUI tests: Qt's offscreen platform with a screen of a chosen size whose windows have no frame
 // margins, so that frame and client positions come out exact.
 #pragma once

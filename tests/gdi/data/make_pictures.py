@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the small pictures the GDI tests load: 4-bit bitmaps, a cursor and an icon.
 
 Run from this folder; the output is committed, so the tests need no Python.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test peer: a small program of the session started by the tests through LoadModule. Its window
 // (class CorePeerClass, title = its command line, or "CorePeer") answers the messages of PeerProtocol.h.
 // Command lines "exit-before-wait" and "stall-before-wait" make it fail to start in those two ways;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About logo: 234 x 168, a miniature of the map above the name "Orbis".
 import { MAP_WIDTH as W, MAP_HEIGHT as H } from "./projections.js";
 import { NONE, outlineMask } from "./map.js";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes device-independent bitmaps: 4 bits per pixel with the 16-colour palette, rows stored
 // bottom-up and padded to 4 bytes, as the classic bitmap file format has it.
 import { PALETTE } from "./palette.js";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Land drawn over narrow water or a narrow neck, so that a state cut in two by a bay, a river or a
 // waist no wider than a pixel or two at the map's scale keeps one green interior, which a fill from its
 // capital covers. Each outline (longitude, latitude) is painted as the state wherever it covers water,

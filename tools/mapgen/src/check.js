@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the generated output, run before anything is written: a failed check stops the
 // generator with the list of faults.
 import { MAP_WIDTH as W, MAP_HEIGHT as H } from "./projections.js";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marker positions. A city's marker is the 6 x 6 square centred on its projected pixel, so its
 // top-left is that pixel minus (3, 3). The state fill of the map window starts at the pixel
 // diagonally above and left of the marker; that pixel must be a green pixel of the city's own state,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimal CSV reading and writing: one header row, fields separated by commas, a field holding a
 // comma or a quote enclosed in quotes (with inner quotes doubled).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small bitmap font of our own (5 x 7 cells) for the letters the logo needs.
 const GLYPHS = {
   O: [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gazetteer facts carried over from the shared data folder: 51 states and the cities of the
 // four regional files, read in a fixed order (files by name, rows as written).
 import fs from "node:fs";

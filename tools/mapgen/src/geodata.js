@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the boundary data of the npm packages: the states (Census cartographic boundaries, which stop
 // at the ocean and Great Lakes shores) and the neighbouring countries (Natural Earth).
 import fs from "node:fs";

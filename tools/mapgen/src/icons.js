@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cursor and icon files: one 32 x 32 image each, stored as a bitmap with its height doubled (the
 // colour image followed by the 1-bit transparency mask), behind the small directory header of the
 // cursor and icon file formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The large lakes drawn blue. The state boundaries already stop at the shore on the United States
 // side, and the country shapes of the neighbours include their lakes, so each outline below follows
 // the Canadian shore (longitude, latitude) and runs a little inland on the United States side, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates the pictures of the map window, the region raster of the tests and the gazetteer with
 // marker positions, checks them, and writes them under the project root (or under --out DIR).
 //   node src/main.js [--out DIR]

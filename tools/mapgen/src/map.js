@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map picture and its region raster.
 //
 // Every pixel first gets the number of the state whose shape covers its centre (or NONE). A state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city marker pictures: a 6 x 6 raised button (white upper and left rim, black lower and right
 // rim, the body in the marker colour, the corners in land green so the button looks round on land),
 // the highlighted marker (a white square in a black frame) and the 8 x 8 dark-green fill pattern.

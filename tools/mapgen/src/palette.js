@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 16-colour palette of every picture: the standard colours of a 16-colour display, so that each
 // named colour of the map and markers has an exact entry.
 export const PALETTE = [

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PNG writer: the icon for the desktop, and previews of the other pictures.
 import zlib from "node:zlib";
 import { PALETTE } from "./palette.js";

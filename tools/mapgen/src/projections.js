@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three map projections: the lower 48 states, and the Hawaii and Alaska insets drawn in the
 // lower-left corner of the 640 x 400 map. City marker positions use the same projections, so a
 // change here moves every marker.

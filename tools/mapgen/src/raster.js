@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scanline polygon rasteriser. Geographic features are projected with d3-geo into plain rings of
 // pixel coordinates, and a pixel belongs to a feature when its centre lies inside the rings by the
 // even-odd rule (holes such as lakes inside a state are rings too). Pure arithmetic on doubles in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's own checks catch the faults they are there for.
 import { test } from "node:test";
 import assert from "node:assert/strict";

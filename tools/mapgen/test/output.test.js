@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator is deterministic, the committed output is what it writes now, and the README's
 // list of moved markers is current.
 import { test } from "node:test";

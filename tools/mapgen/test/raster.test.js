@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rasteriser's pixel-centre rule and the outline rule on small grids.
 import { test } from "node:test";
 import assert from "node:assert/strict";
