@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The database protocol between Orbis and dbserver, declared once: the server window's class, title
-// and message, the operation numbers and kinds, the layout of the 105-byte request block, and the
-// statuses the client makes itself. The client and the server both read these declarations.
+// and message, the operations and what each is, and the layout of the 105-byte request block. The
+// client and the server both read these declarations; the statuses are in dbprotocol/Status.h.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace dbclient {
+namespace dbprotocol {
 
 // ---- The server window ----
 inline constexpr std::string_view SERVER_CLASS = "CDBServerClass";
@@ -23,40 +23,58 @@ inline constexpr std::string_view PING_MESSAGE = "CDBW_PING";
 inline constexpr std::string_view SERVER_PROGRAM = "dbserver.exe";
 
 // ---- Operations ----
-enum class Op : std::int16_t {
-    Open = 0,
-    Close = 1,
-    Flush = 2,
-    RecordGetCurrency = 3,
-    RecordUpdCurrency = 4,
-    RecordFindFirst = 5,
-    RecordFindLast = 6,
-    RecordFindNext = 7,
-    RecordFindPrev = 8,
-    RecordFindByKey = 9,
-    RecordGetFirst = 10,
-    RecordGetLast = 11,
-    RecordGetNext = 12,
-    RecordGetPrev = 13,
-    RecordGetByKey = 14,
-    RecordGetCurrent = 15,
-    RecordAdd = 16,
-    RecordUpdate = 17,
-    RecordDelete = 18,
-    SetFindFirst = 19,
-    SetFindLast = 20,
-    SetFindNext = 21,
-    SetFindPrev = 22,
-    SetGetFirst = 23,
-    SetGetLast = 24,
-    SetGetNext = 25,
-    SetGetPrev = 26,
-    SetGetOwner = 27,
-    SetAdd = 28,
-    SetDelete = 29,
+// What an operation asks of the server's record store beyond its checks.
+enum class Step : std::uint8_t {
+    None, // not a move: open, close, flush, a read by key or of the currency, a change
+    First,
+    Last,
+    Next,
+    Prev,
 };
 
-inline constexpr int OPERATION_COUNT = 30;
+// Every operation, one row each: its name in code, its number, its kind (what the request carries, see
+// KINDS), whether its second name is a key of the record type, whether it works on a set, whether this
+// server offers it, the step it takes through the records, and its DB... function. The XDB... twin of
+// an operation that carries a buffer (kind 4 and above) is named after the DB... function.
+//
+//   ROW(name,               no  kind  key   set    served step   DB... function)
+#define DBPROTOCOL_OPERATIONS(ROW)                                                           \
+    ROW(Open,                 0,  3,  false, false, true,  None,  "DBOPEN")                  \
+    ROW(Close,                1,  1,  false, false, true,  None,  "DBCLOSE")                 \
+    ROW(Flush,                2,  1,  false, false, true,  None,  "DBFLUSH")                 \
+    ROW(RecordGetCurrency,    3,  4,  false, false, false, None,  "DBRECORDGETCURRENCY")     \
+    ROW(RecordUpdCurrency,    4,  4,  false, false, false, None,  "DBRECORDUPDCURRENCY")     \
+    ROW(RecordFindFirst,      5,  3,  true,  false, true,  First, "DBRECORDFINDFIRST")       \
+    ROW(RecordFindLast,       6,  3,  true,  false, true,  Last,  "DBRECORDFINDLAST")        \
+    ROW(RecordFindNext,       7,  3,  true,  false, true,  Next,  "DBRECORDFINDNEXT")        \
+    ROW(RecordFindPrev,       8,  3,  true,  false, true,  Prev,  "DBRECORDFINDPREV")        \
+    ROW(RecordFindByKey,      9,  5,  false, false, false, None,  "DBRECORDFINDBYKEY")       \
+    ROW(RecordGetFirst,      10,  5,  true,  false, true,  First, "DBRECORDGETFIRST")        \
+    ROW(RecordGetLast,       11,  5,  true,  false, true,  Last,  "DBRECORDGETLAST")         \
+    ROW(RecordGetNext,       12,  5,  true,  false, true,  Next,  "DBRECORDGETNEXT")         \
+    ROW(RecordGetPrev,       13,  5,  true,  false, true,  Prev,  "DBRECORDGETPREV")         \
+    ROW(RecordGetByKey,      14,  6,  true,  false, true,  None,  "DBRECORDGETBYKEY")        \
+    ROW(RecordGetCurrent,    15,  5,  false, false, true,  None,  "DBRECORDGETCURRENT")      \
+    ROW(RecordAdd,           16,  4,  false, false, true,  None,  "DBRECORDADD")             \
+    ROW(RecordUpdate,        17,  4,  false, false, true,  None,  "DBRECORDUPDATE")          \
+    ROW(RecordDelete,        18,  2,  false, false, true,  None,  "DBRECORDDELETE")          \
+    ROW(SetFindFirst,        19,  3,  false, true,  true,  None,  "DBSETFINDFIRST")          \
+    ROW(SetFindLast,         20,  3,  false, true,  true,  None,  "DBSETFINDLAST")           \
+    ROW(SetFindNext,         21,  3,  false, true,  true,  None,  "DBSETFINDNEXT")           \
+    ROW(SetFindPrev,         22,  3,  false, true,  true,  None,  "DBSETFINDPREV")           \
+    ROW(SetGetFirst,         23,  5,  false, true,  true,  None,  "DBSETGETFIRST")           \
+    ROW(SetGetLast,          24,  5,  false, true,  true,  None,  "DBSETGETLAST")            \
+    ROW(SetGetNext,          25,  5,  false, true,  true,  None,  "DBSETGETNEXT")            \
+    ROW(SetGetPrev,          26,  5,  false, true,  true,  None,  "DBSETGETPREV")            \
+    ROW(SetGetOwner,         27,  5,  false, true,  true,  None,  "DBSETGETOWNER")           \
+    ROW(SetAdd,              28,  3,  false, true,  true,  None,  "DBSETADD")                \
+    ROW(SetDelete,           29,  3,  false, true,  true,  None,  "DBSETDELETE")
+
+enum class Op : std::int16_t {
+#define DBPROTOCOL_OP_ENUM(name, no, kind, key, set, served, step, db) name = no,
+    DBPROTOCOL_OPERATIONS(DBPROTOCOL_OP_ENUM)
+#undef DBPROTOCOL_OP_ENUM
+};
 
 // What a request of each kind carries besides its operation number.
 struct Kind {
@@ -79,45 +97,41 @@ inline constexpr std::array<Kind, 7> KINDS = {{
 struct Operation {
     Op number;
     std::int16_t kind;
+    bool usesKey;  // the second name is a key of the record type
+    bool onSet;    // works on a set: the dictionary may declare none
+    bool served;   // this server offers it
+    Step step;     // its move through the records, None when it makes none
     std::string_view dbFunction;  // the DB... function
     std::string_view xdbFunction; // its XDB... twin, empty for kinds 1 to 3
 };
 
-inline constexpr std::array<Operation, OPERATION_COUNT> OPERATIONS = {{
-    {Op::Open, 3, "DBOPEN", ""},
-    {Op::Close, 1, "DBCLOSE", ""},
-    {Op::Flush, 1, "DBFLUSH", ""},
-    {Op::RecordGetCurrency, 4, "DBRECORDGETCURRENCY", "XDBRECORDGETCURRENCY"},
-    {Op::RecordUpdCurrency, 4, "DBRECORDUPDCURRENCY", "XDBRECORDUPDCURRENCY"},
-    {Op::RecordFindFirst, 3, "DBRECORDFINDFIRST", ""},
-    {Op::RecordFindLast, 3, "DBRECORDFINDLAST", ""},
-    {Op::RecordFindNext, 3, "DBRECORDFINDNEXT", ""},
-    {Op::RecordFindPrev, 3, "DBRECORDFINDPREV", ""},
-    {Op::RecordFindByKey, 5, "DBRECORDFINDBYKEY", "XDBRECORDFINDBYKEY"},
-    {Op::RecordGetFirst, 5, "DBRECORDGETFIRST", "XDBRECORDGETFIRST"},
-    {Op::RecordGetLast, 5, "DBRECORDGETLAST", "XDBRECORDGETLAST"},
-    {Op::RecordGetNext, 5, "DBRECORDGETNEXT", "XDBRECORDGETNEXT"},
-    {Op::RecordGetPrev, 5, "DBRECORDGETPREV", "XDBRECORDGETPREV"},
-    {Op::RecordGetByKey, 6, "DBRECORDGETBYKEY", "XDBRECORDGETBYKEY"},
-    {Op::RecordGetCurrent, 5, "DBRECORDGETCURRENT", "XDBRECORDGETCURRENT"},
-    {Op::RecordAdd, 4, "DBRECORDADD", "XDBRECORDADD"},
-    {Op::RecordUpdate, 4, "DBRECORDUPDATE", "XDBRECORDUPDATE"},
-    {Op::RecordDelete, 2, "DBRECORDDELETE", ""},
-    {Op::SetFindFirst, 3, "DBSETFINDFIRST", ""},
-    {Op::SetFindLast, 3, "DBSETFINDLAST", ""},
-    {Op::SetFindNext, 3, "DBSETFINDNEXT", ""},
-    {Op::SetFindPrev, 3, "DBSETFINDPREV", ""},
-    {Op::SetGetFirst, 5, "DBSETGETFIRST", "XDBSETGETFIRST"},
-    {Op::SetGetLast, 5, "DBSETGETLAST", "XDBSETGETLAST"},
-    {Op::SetGetNext, 5, "DBSETGETNEXT", "XDBSETGETNEXT"},
-    {Op::SetGetPrev, 5, "DBSETGETPREV", "XDBSETGETPREV"},
-    {Op::SetGetOwner, 5, "DBSETGETOWNER", "XDBSETGETOWNER"},
-    {Op::SetAdd, 3, "DBSETADD", ""},
-    {Op::SetDelete, 3, "DBSETDELETE", ""},
-}};
+inline constexpr auto OPERATIONS = std::to_array<Operation>({
+#define DBPROTOCOL_OP_ROW(name, no, kind, key, set, served, step, db)                                     \
+    {Op::name, kind, key, set, served, Step::step, db, kind >= 4 ? std::string_view("X" db) : std::string_view()},
+    DBPROTOCOL_OPERATIONS(DBPROTOCOL_OP_ROW)
+#undef DBPROTOCOL_OP_ROW
+});
+
+inline constexpr int OPERATION_COUNT = static_cast<int>(OPERATIONS.size());
+
+// The rows stand in the order of their numbers, so that a number indexes the table.
+constexpr bool operationsInOrder() {
+    for (std::size_t n = 0; n < OPERATIONS.size(); ++n)
+        if (static_cast<std::size_t>(OPERATIONS[n].number) != n)
+            return false;
+    return true;
+}
+static_assert(operationsInOrder(), "an operation's row is out of the order of its number");
 
 constexpr bool isOperation(int number) {
     return number >= 0 && number < OPERATION_COUNT;
+}
+// The row of an operation known to be one.
+constexpr const Operation& operation(Op op) {
+    return OPERATIONS[static_cast<std::size_t>(op)];
+}
+constexpr std::int16_t number(Op op) {
+    return static_cast<std::int16_t>(op);
 }
 constexpr std::int16_t kindOf(int number) {
     return isOperation(number) ? OPERATIONS[number].kind : 0;
@@ -128,7 +142,7 @@ constexpr const Kind& carries(int number) {
 
 // Operations on sets: the dictionary may declare none.
 constexpr bool isSetOperation(int number) {
-    return number >= 19 && number <= 29;
+    return isOperation(number) && OPERATIONS[number].onSet;
 }
 
 // ---- The request block ----
@@ -178,47 +192,4 @@ struct Decoded {
 };
 Decoded decodeRequest(std::span<const std::uint8_t, request::SIZE> block);
 
-// ---- Statuses the client makes itself (every other value is the server's) ----
-using Status = std::int32_t;
-
-inline constexpr Status OK = 0;
-inline constexpr Status ST_NAME_TOO_LONG = -5;           // a name longer than its field; nothing sent
-inline constexpr Status ST_NO_MEMORY = -4;               // a block cannot be allocated or locked
-inline constexpr Status ST_NO_BUFFER = -2;               // XDBCALL given an operation of kind 1 to 3
-inline constexpr Status ST_NO_SERVER = -1;               // no live server window, or the send failed
-inline constexpr Status ST_ALREADY_SERVED = 12;          // a server window for that database exists
-inline constexpr std::uint16_t START_ERROR_LOW = 0xFFFD; // low word of a start error; high word LoadModule's
-
-constexpr Status startError(std::uint16_t loadModuleResult) {
-    return static_cast<Status>(static_cast<std::uint32_t>(START_ERROR_LOW) |
-                               (static_cast<std::uint32_t>(loadModuleResult) << 16));
-}
-constexpr bool isStartError(Status s) {
-    return (static_cast<std::uint32_t>(s) & 0xFFFFu) == START_ERROR_LOW;
-}
-
-struct StatusEntry {
-    Status value;
-    std::string_view name;
-    std::string_view meaning;
-};
-
-inline constexpr std::array<StatusEntry, 5> CLIENT_STATUSES = {{
-    {ST_NAME_TOO_LONG, "NAME_TOO_LONG", "a name is longer than its field; nothing was sent"},
-    {ST_NO_MEMORY, "NO_MEMORY", "a request, data or key block cannot be allocated or locked"},
-    {ST_NO_BUFFER, "NO_BUFFER", "the operation carries no buffer; nothing was sent"},
-    {ST_NO_SERVER, "NO_SERVER", "no live server window, or the message could not be delivered"},
-    {ST_ALREADY_SERVED, "ALREADY_SERVED", "a server already serves that database; nothing was started"},
-}};
-
-// True when a status is one the client makes itself (a start error included).
-constexpr bool isClientStatus(Status s) {
-    if (isStartError(s))
-        return true;
-    for (const auto& e : CLIENT_STATUSES)
-        if (e.value == s)
-            return true;
-    return false;
-}
-
-} // namespace dbclient
+} // namespace dbprotocol
