@@ -57,14 +57,6 @@ FieldRoom roomOf(Dialog& d, const Field& f) {
     return {f.bytes, f.multiLine, qobject_cast<QLineEdit*>(d.widget(f.id))};
 }
 
-QString shownText(QWidget* w) {
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        return line->text();
-    }
-    auto* plain = dynamic_cast<platform::gui::PlainEdit*>(w);
-    return plain ? plain->lines() : QString();
-}
-
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 // The field shows `expected`, and the program reads the same characters, in Windows-1252 bytes with

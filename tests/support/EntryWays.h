@@ -300,6 +300,21 @@ inline void enterBy(Way way, QWidget* edit, const QString& text) {
     }
 }
 
+// What an edit shows, a line break as "\n", and the same as the program stores it (Windows-1252, CR
+// LF line breaks).
+inline QString shownText(QWidget* edit) {
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        return line->text();
+    }
+    auto* plain = dynamic_cast<platform::gui::PlainEdit*>(edit);
+    return plain ? plain->lines() : QString();
+}
+
+inline std::string storedForm(const QString& shown) {
+    QString text = shown;
+    return platform::gui::toCp1252(text.replace(u'\n', QStringLiteral("\r\n")));
+}
+
 // The result a way should give.
 inline QString expectedResult(Way way, const QString& start, const QString& offered, const FieldRoom& room) {
     return way == Way::Typing ? typedResult(start, offered, room) : givenResult(start, offered, room);
