@@ -4,6 +4,7 @@
 
 #include "platform/core/Api.h"
 #include "platform/core/SharedBlocks.h"
+#include "platform/core/StartupTrace.h"
 
 #include <array>
 #include <optional>
@@ -75,7 +76,11 @@ Status Server::handle(HGLOBAL requestBlock) {
 
     SharedRequestBlocks blocks(sender);
     const bool wasServing = service_.serving();
+    if (opening)
+        platform::startupMark("open request");
     const Status st = service_.handle(copy, blocks);
+    if (opening)
+        platform::startupMark("open answered");
     if (!wasServing && service_.serving()) {
         const dbclient::Decoded d = dbclient::decodeRequest(copy);
         const std::string title =

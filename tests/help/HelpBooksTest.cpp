@@ -121,12 +121,14 @@ TEST(HelpBooks, PagesSayWhatTheProgramDoes) {
         EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("colour"), Qt::CaseInsensitive))
             << file.fileName().toStdString();
     }
-    // A new city's color: Add City's Button opens on the default only at its first press; without
-    // it the city takes the color held already.
+    // A new city's color: it starts in the default, on which Add City's Button opens at its first
+    // press; no word of the color that an earlier window left.
     const QString editing = page("editing.html");
     EXPECT_FALSE(map.contains(QStringLiteral("unless you choose another")));
-    EXPECT_TRUE(editing.contains(QStringLiteral("The first time you press it")));
-    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("A new city starts in the default marker color")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("the first time you press")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>, its marker has the default color")));
+    EXPECT_FALSE(editing.contains(QStringLiteral("the color Orbis used last")));
     // The number of cities shipped, as the gazetteer has it.
     std::ifstream csv(std::string(ORBIS_SOURCE_DIR) + "/data/cities.csv");
     int lines = 0;
