@@ -1,29 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/DisplayCommon.h"
+#include "app/DialogItems.h"
 
-#include "shell/Orbis.h"
+#include <algorithm>
+#include <cstring>
 
-namespace orbdisp {
+namespace app {
 
-void placeBeside(HWND dlg, int markerX, int widthUnits, int heightUnits) {
-    if (markerX >= LEFTPARTEND)
-        return;
-    const DWORD units = static_cast<DWORD>(GetDialogBaseUnits());
-    const int width = widthUnits * LOWORD(units) / 4;
-    const int height = heightUnits * HIWORD(units) / 8;
-    SetWindowPos(dlg, 0, MOVEDX, MOVEDY, width, height, SWP_NOZORDER);
-}
-
-BOOL valueColours(HDC dc) {
-    SetTextColor(dc, VALUETEXT);
-    SetBkColor(dc, VALUEBACK);
-    return static_cast<BOOL>(HBRUSHWHITE);
-}
-
-void setField(HWND dlg, int id, const char* field, std::size_t width) {
-    char text[640];
-    fieldText(text, field, width);
+void showField(HWND dlg, int id, const char* field, std::size_t width) {
+    // Wider than every field of City2 and State2.
+    char text[1024];
+    const std::size_t n = strnlen(field, std::min(width, sizeof text - 1));
+    std::memcpy(text, field, n);
+    text[n] = '\0';
     SetDlgItemText(dlg, id, text);
 }
 
-} // namespace orbdisp
+} // namespace app
