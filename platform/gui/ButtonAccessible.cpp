@@ -5,6 +5,7 @@
 // This one clicks at once, as the mouse does.
 #include "platform/gui/ButtonAccessible.h"
 
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Host.h"
 
 #include <QAbstractButton>
@@ -53,6 +54,13 @@ public:
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    QRect rect() const override {
+        if (const auto* radio = dynamic_cast<const ManualRadioButton*>(button()); radio != nullptr && radio->isVisible()) {
+            return radio->clickArea().translated(radio->mapToGlobal(QPoint(0, 0)));
+        }
+        return QAccessibleWidget::rect();
     }
 
     QAccessible::State state() const override {

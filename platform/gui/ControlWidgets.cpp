@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace platform::gui {
@@ -65,6 +66,12 @@ void PlainEdit::keyPressEvent(QKeyEvent* event) {
 
 ManualRadioButton::ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
     setAutoExclusive(false);
+}
+
+QRect ManualRadioButton::clickArea() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, this);
 }
 
 namespace {

@@ -47,6 +47,9 @@ private:
 class ManualRadioButton : public QRadioButton {
 public:
     ManualRadioButton(const QString& text, QWidget* parent);
+    // The part that takes a click, its circle and label, in the button's coordinates: where a
+    // screen reader is told the button lies (the rest of the template's box takes no click).
+    QRect clickArea() const;
 
 protected:
     void nextCheckState() override {}

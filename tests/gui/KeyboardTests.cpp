@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace guitest;
 namespace automation = platform::automation;
@@ -248,8 +249,9 @@ TEST_F(DialogKeyboard, ButtonsTellScreenReadersTheirRoleAndCheckedState) {
             bool checkable;
             bool checked;
         };
+        // In this order, as each row's click checks its button in its group after the states are read.
         const Row rows[] = {
-            {952, QAccessible::RadioButton, "Red", true, false},  {953, QAccessible::RadioButton, "Green", true, true},
+            {953, QAccessible::RadioButton, "Green", true, true},  {952, QAccessible::RadioButton, "Red", true, false},
             {955, QAccessible::RadioButton, "Near", true, false}, {958, QAccessible::Button, "Okay", false, false},
         };
         for (const Row& r : rows) {
@@ -262,6 +264,12 @@ TEST_F(DialogKeyboard, ButtonsTellScreenReadersTheirRoleAndCheckedState) {
             EXPECT_EQ(static_cast<bool>(a->state().checked), r.checked);
             ASSERT_NE(a->actionInterface(), nullptr);
             EXPECT_EQ(a->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            // Where it is said to lie takes a click: a reader's pointer sent to its middle clicks it.
+            QWidget* w = d.widget(r.id);
+            const Commands clicked = commandsOf(d, [&] {
+                QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFromGlobal(a->rect().center()));
+            });
+            EXPECT_EQ(clicked, (Commands{{r.id, BN_CLICKED}}));
         }
     });
 }
