@@ -1,21 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Run by the install step: writes share/applications/orbis.desktop with the launcher's absolute path as
-# its command. Inputs: bindir, datadir (relative to the prefix, or absolute) and entry_in.
-if(IS_ABSOLUTE "${bindir}")
-  set(launcher "${bindir}/orbis-start")
-else()
-  set(launcher "${CMAKE_INSTALL_PREFIX}/${bindir}/orbis-start")
-endif()
-if(IS_ABSOLUTE "${datadir}")
-  set(applications "${datadir}/applications")
-else()
-  set(applications "${CMAKE_INSTALL_PREFIX}/${datadir}/applications")
-endif()
+# Run by the install step: writes share/applications/ENTRY_NAME with the launcher's absolute path as its
+# command. Inputs: launcher_in_prefix (the launcher's path under the prefix), entry_in, entry_name.
+get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(launcher "${prefix}/${launcher_in_prefix}")
+set(applications "${prefix}/share/applications")
 
 # The command is quoted as a desktop entry's Exec wants it: inside double quotes, a backslash, a double
 # quote, a backquote and a dollar sign are escaped by a backslash; and, the value being a string, each
-# backslash is then written twice.
+# backslash is then written twice. A percent sign, which would begin a field code, is written twice
+# first.
 set(quoted "${launcher}")
+string(REPLACE "%" "%%" quoted "${quoted}")
 string(REPLACE "\\" "\\\\" quoted "${quoted}")
 string(REPLACE "\"" "\\\"" quoted "${quoted}")
 string(REPLACE "`" "\\`" quoted "${quoted}")
@@ -23,6 +18,6 @@ string(REPLACE "$" "\\$" quoted "${quoted}")
 string(REPLACE "\\" "\\\\" quoted "${quoted}")
 set(ORBIS_START_EXEC "\"${quoted}\"")
 
-set(entry "$ENV{DESTDIR}${applications}/orbis.desktop")
+set(entry "$ENV{DESTDIR}${applications}/${entry_name}")
 message(STATUS "Installing: ${entry}")
 configure_file("${entry_in}" "${entry}" @ONLY)

@@ -16,24 +16,15 @@ constexpr int IDNAME = ADDCITYBASE + CITYNAMEID, IDSTATE = ADDCITYBASE + CITYSTA
               IDSAVE = ADDCITYBASE + CITYSAVEID, IDCANCELADD = ADDCITYBASE + CITYCANCELID,
               IDBUTTON = ADDCITYBASE + CITYBUTTONID, IDUSER = ADDCITYBASE + CITYUSERID;
 
-// Whether "Button..." has been pressed in this Add City dialog: only the first press starts the
-// chooser at the default colour, a later one on the colour saved there.
-bool COLOURCHOSEN = false;
-
 void initDialog(HWND dlg) {
     for (std::int16_t i = 0; i < NUMSTATE; ++i)
         SendDlgItemMessage(dlg, IDSTATE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(STATENAME[i]));
     prepareCityFields(dlg, ADDCITYBASE);
     std::memset(CTEMPINFO, 0, sizeof CTEMPINFO);
-    COLOURCHOSEN = false;
+    // A new city starts in the user's default colour, whatever an earlier dialog left in BUTCOLOR;
+    // "Button..." then starts the chooser there, and later on the colour saved in it.
+    BUTCOLOR = validColour(DEFBUTCOLOR);
     placeRight(dlg, MX, 150, 224);
-}
-
-void chooseColour(HWND dlg) {
-    if (!COLOURCHOSEN)
-        BUTCOLOR = validColour(DEFBUTCOLOR);
-    COLOURCHOSEN = true;
-    RUNDIALOG(DLG_CITYBUT, dlg, LPCITYBUTPROC);
 }
 
 // The chosen state holds a city of that name, letter case ignored. Each city's own state number is
@@ -121,7 +112,7 @@ BOOL ADDCITYDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
             PostMessage(dlg, WM_CLOSE, 0, 0);
             break;
         case IDBUTTON:
-            chooseColour(dlg);
+            RUNDIALOG(DLG_CITYBUT, dlg, LPCITYBUTPROC);
             break;
         case IDUSER:
             UPDUSERINFO = 0;

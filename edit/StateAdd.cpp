@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Add State (template 120, command 510): a new state with all its fields, numbered NUMSTATE and
-// appended to the state names. It requires a capital and a name that no state on file has.
+// appended to the state names. It requires a capital and a name that no state on file has and that
+// the city lists can tell apart from a city's name.
 #include "edit/OrbEdit.h"
 #include "edit/StateFields.h"
 #include "shell/Orbis.h"
+
+#include <cstring>
 
 using namespace orbedit;
 
@@ -34,6 +37,12 @@ BOOL SAVESTATEINFO(HWND dlg) {
     GetDlgItemText(dlg, IDNAME, name, sizeof name);
     if (name[0] == '\0') {
         refuse(dlg, "You must enter a state.");
+        return 0;
+    }
+    // The lists show a city as "city,  state" and split the line at its last ",  ": a state name
+    // holding one could never be found again from its cities' lines.
+    if (std::strstr(name, ",  ") != nullptr) {
+        refuse(dlg, "A state name cannot hold a comma followed by two blanks.");
         return 0;
     }
     if (onFile(name)) {

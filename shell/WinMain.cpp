@@ -5,6 +5,8 @@
 // it releases the graphics objects and flushes and closes the database.
 #include "shell/Orbis.h"
 
+#include "platform/core/StartupTrace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -86,22 +88,31 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR /*cmdLine*/, int showC
     if (refuseSecondCopy(previous))
         return 0;
     READSETTINGS();
+    platform::startupMark("settings read");
     HINST = instance;
     LOADGRAPHICS(instance);
+    platform::startupMark("graphics loaded");
     registerMainClass();
     const HWND wnd = CreateWindow("Orbis", "Orbis", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 1, 1, 639, 440,
                                   0, 0, HINST, nullptr);
     SetClientAccessibleName(wnd, "Map of the United States");
-    if (!openDatabase(wnd) || PRELOADCOORDS() == 0 || LOADSTATENAMES() == 0) {
+    platform::startupMark("window created");
+    const bool opened = openDatabase(wnd);
+    platform::startupMark("database open");
+    if (!opened || PRELOADCOORDS() == 0 || LOADSTATENAMES() == 0) {
         RELEASEGRAPHICS();
         return 0;
     }
+    platform::startupMark("tables filled");
     ShowWindow(wnd, showCmd);
+    platform::startupMark("window shown");
     UpdateWindow(wnd);
+    platform::startupMark("first paint done");
     HWNDMAIN = wnd;
     SETUPFIXEDFONT();
     MAKEPROCINSTANCES();
     selectSettingsMenu(wnd);
+    platform::startupMark("message loop");
 
     const int code = runMessageLoop();
 

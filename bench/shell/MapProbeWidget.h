@@ -4,6 +4,8 @@
 // and, when asked to, ends the program.
 #pragma once
 
+#include "bench/shell/ProbeMark.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -28,6 +30,7 @@ protected:
         if (signalled_)
             return;
         signalled_ = true;
+        probeMark("first paint done");
         if (const char* fd = std::getenv("ORBIS_PROBE_FD")) {
             const char byte = 1;
             [[maybe_unused]] auto n = write(std::atoi(fd), &byte, 1);

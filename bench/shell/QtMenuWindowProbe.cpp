@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 int main(int argc, char** argv) {
+    probeMark("main");
     QApplication app(argc, argv);
+    probeMark("toolkit up");
     if (argc < 2)
         return 2;
     QWidget window;
@@ -25,5 +27,6 @@ int main(int argc, char** argv) {
     layout->addWidget(new MapProbeWidget(argv[1], false));
     window.setWindowTitle(QStringLiteral("Map"));
     window.show();
+    probeMark("window shown");
     return app.exec();
 }

@@ -3,6 +3,7 @@
 // command line and show state that the starting program gave through LoadModule.
 #include "platform/core/Api.h"
 #include "platform/core/Process.h"
+#include "platform/core/StartupTrace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +45,7 @@ int runWinMain(int argc, char** argv) {
     HINSTANCE previous = 0;
     try {
         previous = joinSession(moduleNameOf(argc > 0 ? argv[0] : nullptr));
+        startupMark("session joined");
     } catch (const SessionError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include "platform/core/ProcessInfo.h"
 #include "platform/core/Remote.h"
 #include "platform/core/Session.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/core/Tables.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ void signalFirstWait(Process& p) {
         return;
     }
     p.firstWaitSignalled = true;
+    platform::startupMark("first wait");
     const char* fdText = std::getenv("ORBIS_READY_FD");
     if (fdText == nullptr) {
         return;

@@ -8,6 +8,7 @@
 #include "platform/core/Channel.h"
 #include "platform/core/Process.h"
 #include "platform/core/Remote.h"
+#include "platform/core/StartupTrace.h"
 
 #include <array>
 #include <atomic>
@@ -312,8 +313,10 @@ HINSTANCE LoadModule(LPCSTR moduleName, LPVOID paramBlock) {
         return startError(rc);
     }
     rememberStarted(pid);
+    platform::startupMark("program spawned");
     std::optional<HINSTANCE> instance = awaitReady(pipeFds[0], platform::startTimeoutMs());
     close(pipeFds[0]);
+    platform::startupMark("program ready");
     if (!instance || *instance < 32) {
         endAndReap(pid);
         return platform::START_ERROR_NO_ANSWER;

@@ -3,6 +3,7 @@
 // input delivered through Qt's events, and records of the pointer services.
 #include "platform/gui/Automation.h"
 
+#include "platform/gui/AutomationHooks.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Dialogs.h"
@@ -467,9 +468,9 @@ void reset() {
 
 const std::vector<std::string>& problems() { return state().problems; }
 
-// ---- Called by the window system ----
+// ---- Called by the window system, through its automation hooks ----
 
-namespace detail {
+namespace {
 
 void dialogOpened(HWND dialog) {
     State& s = state();
@@ -523,6 +524,15 @@ void recordSetCursorPos(int x, int y) {
     state().positions.push_back(POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
 }
 
-} // namespace detail
+// Linked into a program, the automation puts itself in the window system's hooks before main(): a
+// test's records then hold from the first box and pointer call on, whether or not it enables the
+// handlers.
+[[maybe_unused]] const bool hooksSet = [] {
+    gui::setAutomationHooks(
+        {dialogOpened, messageBoxOpened, messageBoxClosed, recordSetCursor, recordSetCursorPos});
+    return true;
+}();
+
+} // namespace
 
 } // namespace platform::automation

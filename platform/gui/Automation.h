@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The automation interface: what tests use to drive the window system as a person would, headless.
-// Part of the layer, used by tests only.
+// A library of its own (orbis_platform_gui_automation) that only tests, their probes and benchmarks
+// link; it joins the window system through its automation hooks, which stay empty in the program.
 //
 // A test says beforehand what to do in each modal dialog or message box when it opens (handlers run
 // in the order they were given, each once); the handler acts through the real widgets: it types,
@@ -137,13 +138,5 @@ void setTimeLimitMs(int ms);
 void reset();
 // Problems seen: dialogs that no handler took, time limits that ran out.
 const std::vector<std::string>& problems();
-
-namespace detail {
-void dialogOpened(HWND dialog);
-void messageBoxOpened(gui::MessageBoxRun& run);
-void messageBoxClosed(gui::MessageBoxRun& run);
-void recordSetCursor(HCURSOR cursor);
-void recordSetCursorPos(int x, int y);
-} // namespace detail
 
 } // namespace platform::automation

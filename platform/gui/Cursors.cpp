@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cursors and icons as Qt cursors and icons behind 16-bit handles; the pointer's position.
-#include "platform/gui/Automation.h"
+#include "platform/gui/AutomationHooks.h"
 #include "platform/gui/Host.h"
 #include "platform/gui/Widgets.h"
 
@@ -155,7 +155,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     CursorTable& t = table();
     HCURSOR before = t.current;
     t.current = cursor;
-    platform::automation::detail::recordSetCursor(cursor);
+    if (const auto& hook = platform::gui::automationHooks().cursorSet) {
+        hook(cursor);
+    }
     Host* h = host(t.mouseWindow);
     if (h == nullptr) {
         h = hostOfWidget(QApplication::widgetAt(QCursor::pos()));
@@ -167,7 +169,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 void SetCursorPos(int x, int y) {
-    platform::automation::detail::recordSetCursorPos(x, y);
+    if (const auto& hook = platform::gui::automationHooks().cursorPositionSet) {
+        hook(x, y);
+    }
     QCursor::setPos(x, y);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/gui/FrameHints.h"
 #include "platform/gui/ModalStack.h"
 
-#include "platform/gui/Automation.h"
+#include "platform/gui/AutomationHooks.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Resources.h"
@@ -415,7 +415,9 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
             showFocusMark(h->frame);
             modalOpened(h->frame);
         }
-        platform::automation::detail::dialogOpened(dialog);
+        if (const auto& hook = automationHooks().dialogOpened) {
+            hook(dialog);
+        }
     }
     runModalLoop([dialog] {
         Host* d = host(dialog);

@@ -5,7 +5,7 @@
 // an Escape answer nor a close box.
 #include "platform/gui/MessageBoxes.h"
 
-#include "platform/gui/Automation.h"
+#include "platform/gui/AutomationHooks.h"
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FontWarmUp.h"
@@ -143,7 +143,9 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     box.activateWindow();
     showFocusMark(&box);
     modalOpened(&box);
-    platform::automation::detail::messageBoxOpened(run);
+    if (const auto& hook = automationHooks().messageBoxOpened) {
+        hook(run);
+    }
     runModalLoop([&run] { return run.answer != 0 || !run.box; });
     if (ownerHost != nullptr && host(ownerHost->hwnd) != nullptr) {
         unblockOwner(owner);
@@ -152,7 +154,9 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     if (owned) {
         owned->hide();
     }
-    platform::automation::detail::messageBoxClosed(run);
+    if (const auto& hook = automationHooks().messageBoxClosed) {
+        hook(run);
+    }
     delete owned.data();
     if (Host* o = topHost(owner); o && o->topWidget() && o->topWidget()->isVisible()) {
         o->topWidget()->activateWindow();

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The profile file services: where a file lives, reading it whole, and replacing it in one rename.
+// The profile file services: where a file lives, and what its lines say or are made to say.
 #include "platform/profile/Profile.h"
 
 #include "platform/profile/IniText.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -48,54 +49,31 @@ bool makeDirectories(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The whole file; nullopt when it cannot be opened (missing), an empty text for an empty file.
+// Says once on standard error why a profile file was not read or not written. The same line is not
+// said again straight after itself: the three reads of one start, or the three writes of one save,
+// give one line.
+void report(const std::string& path, const std::string& why, const char* consequence) {
+    static std::mutex lock;
+    static std::string lastLine;
+    const std::string line = std::string(program_invocation_short_name) + ": the settings file " + path + " " +
+                             why + "; " + consequence + "\n";
+    const std::lock_guard hold(lock);
+    if (line == lastLine)
+        return;
+    lastLine = line;
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// The file's bytes, or nullopt when there is none to read; a name that holds no profile file is
+// reported and read as no file, so every default holds.
 std::optional<std::string> readFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    ProfileRead read = readProfileFile(path);
+    if (read.outcome == ProfileRead::Outcome::Refused)
+        report(path, read.why, "it is not read and the defaults hold");
+    if (read.outcome != ProfileRead::Outcome::Text)
         return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Writes a temporary file beside `path` and renames it over, so readers see the old file or the new
-// one, never a part. The file keeps its permissions.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return std::move(read.bytes);
 }
 
 std::string_view orEmpty(LPCSTR text) { return text ? std::string_view(text) : std::string_view(); }
@@ -166,13 +144,20 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
         return FALSE;
 
-    const auto bytes = readFile(path);
-    IniText text(bytes ? *bytes : std::string());
+    ReplaceTarget target = findReplaceTarget(path);
+    if (target.old.outcome == ProfileRead::Outcome::Refused) {
+        report(path, target.old.why, "it is left alone and nothing is written");
+        return FALSE;
+    }
+    IniText text(target.old.bytes);
     if (!key)
         text.removeSection(sectionName);
     else if (!value)
         text.removeKey(sectionName, key);
     else
         text.set(sectionName, key, value);
-    return replaceFile(path, text.bytes()) ? TRUE : FALSE;
+    const ProfileWrite written = writeReplacing(target.path, text.bytes());
+    if (!written.written)
+        report(target.path, written.why, "nothing is written");
+    return written.written ? TRUE : FALSE;
 }

@@ -5,6 +5,10 @@
 // A bare file name ("orbis.ini") lives in the user's configuration directory: $XDG_CONFIG_HOME when it
 // is an absolute path, else ~/.config. A name holding a '/' is used as it is. Names and values are
 // 8-bit text, kept byte for byte; file names are never converted.
+//
+// A profile file is a regular file, or a symbolic link to one, of at most 1 MiB. Anything else at its
+// name (a FIFO, a device, a directory, a longer file or one that grows past the bound while it is
+// read) is read as no file, and left alone by a write; one line on standard error says why.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -22,8 +26,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 // Sets `key` in `section` to `value`, keeping every other line of the file; adds the key at the end
 // of its section, or the section at the end of the file. A null value removes the key, a null key the
 // whole section. The file is written beside itself and renamed over, so it is never left half
-// written; a missing configuration directory is created. FALSE when the file cannot be written or a
-// name or value cannot be stored in one line (line breaks, '=' in a key, ']' in a section name).
+// written; a symbolic link stays a link and its target is replaced; a missing configuration directory
+// is created. FALSE when the name holds no profile file (left alone), when the file cannot be written,
+// or when a name or value cannot be stored in one line (line breaks, '=' in a key, ']' in a section name).
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 // The memory the machine has available, in bytes ("MemAvailable" of /proc/meminfo). A 64-bit value:

@@ -112,6 +112,12 @@ TEST(Gazetteer, FaultyDataIsRefusedWithEveryReason) {
          "capital C3 of S3"},
         {"capital in another letter case", [](Data& d) { d.cities[9].fields["city"] = "c9"; },
          "capital C9 of S9"},
+        {"a state name the city lists cannot split",
+         [](Data& d) {
+             d.states[1].fields["state"] = "Kent,  East";
+             d.cities[1].fields["state"] = "Kent,  East";
+         },
+         "states.csv:3: the state name Kent,  East holds a comma followed by two blanks"},
         {"text not ASCII",
          [](Data& d) {
              d.cities[2].fields["county"] = "Do\xc3\xb1"

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 using namespace edittest;
 
@@ -178,6 +180,39 @@ TEST(ColourChooser, FromAddCityStartsAtTheDefaultThenAtTheColourSavedThere) {
     EXPECT_EQ(shown, (std::vector<int>{1, 4, 4}));
     EXPECT_EQ(colour, 4);
     EXPECT_EQ(defaultColour, 1);
+}
+
+// A city added without "Button..." takes the default colour, whatever BUTCOLOR held before the
+// dialog opened: Red at start-up, or the colour of the city last shown in Update City.
+TEST(AddCity, ANewCityTakesTheDefaultColourWithoutButton) {
+    const struct {
+        const char* what;
+        std::optional<std::string> ini;
+        std::function<void(Driver&)> before;
+        int expected;
+    } cases[] = {
+        {"after start-up with the default Yellow", "[Orbis]\nDEFAULT BUTTON=Yellow\n", [](Driver&) {}, 4},
+        {"after Update City on a Gray city, cancelled", std::nullopt,
+         [](Driver& run) {
+             pickCity("Grayton");
+             run.onDialog(240, [](automation::Dialog& w) { w.click(253); });
+             SETUPCITYUPDATE(run.main());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int colour = -1;
+        runOrbis(withCity(makeCity("Grayton", 40, 60, NEWYORK, 5), c.ini), [&](Driver& run) {
+            c.before(run);
+            addCityAt(run, 585, "Newhue", [](automation::Dialog&) {});
+            colour = CCLR[cityIndex("Newhue")];
+        });
+        EXPECT_EQ(colour, c.expected);
+        const OnFile onFile = readDatabase(dataDirectory());
+        ASSERT_NE(onFile.city("Newhue"), nullptr);
+        EXPECT_EQ(onFile.city("Newhue")->butcolor, c.expected);
+    }
 }
 
 TEST(ButtonColor, OpensOnTheDefaultColourAndOnlySaveChangesIt) {

@@ -178,6 +178,8 @@ TEST(AddState, NumbersTheNewStateByTheCountRefusesWithWhatWasTypedKeptAndStopsAt
             save(); // no name
             w.setText(121, "KANSAS");
             save(); // a name on file in another letter case
+            w.setText(121, "New,  land");
+            save(); // the separator of the city lists' lines
             w.setText(121, "Newland");
             save();
         });
@@ -214,25 +216,27 @@ TEST(AddState, NumbersTheNewStateByTheCountRefusesWithWhatWasTypedKeptAndStopsAt
     EXPECT_EQ(frame.x, 320);
     EXPECT_EQ(frame.y, 24);
     EXPECT_TRUE(buttonsShown);
-    ASSERT_EQ(refusals.size(), 4u);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(refusals.size(), 5u);
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(refusals[i].open) << i;
-    EXPECT_FALSE(refusals[3].open);
+    EXPECT_FALSE(refusals[4].open);
     EXPECT_EQ(refusals[0].name, "Newland");
     EXPECT_EQ(refusals[0].nickname, "The New State");
     EXPECT_EQ(refusals[2].name, "KANSAS");
     EXPECT_EQ(refusals[2].capital, "Newcap");
-    ASSERT_EQ(boxes.size(), 4u);
-    const char* texts[] = {"You must enter a capital city", "You must enter a state.",
-                           "State already on file.", "Orbis holds at most 51 states."};
-    for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(refusals[3].name, "New,  land");
+    ASSERT_EQ(boxes.size(), 5u);
+    const char* texts[] = {"You must enter a capital city", "You must enter a state.", "State already on file.",
+                           "A state name cannot hold a comma followed by two blanks.",
+                           "Orbis holds at most 51 states."};
+    for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(boxes[i].text, texts[i]);
         EXPECT_EQ(boxes[i].caption, "-- ERROR --");
         EXPECT_EQ(boxes[i].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     }
     EXPECT_NE(boxes[0].owner, mainWindow);
-    EXPECT_EQ(boxes[3].owner, mainWindow);
+    EXPECT_EQ(boxes[4].owner, mainWindow);
     EXPECT_TRUE(offered);
     EXPECT_EQ(newCityState, 50);
     EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();

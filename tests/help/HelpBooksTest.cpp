@@ -5,8 +5,8 @@
 
 #include "platform/gdi/Resources.h"
 
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "platform/core/Api.h"
 #include "shell/Orbis.h"
 
@@ -89,13 +89,11 @@ QString page(const char* name) {
 TEST(HelpBooks, TroublePageExplainsEveryStatusAnErrorBoxCanShow) {
     const QString html = page("trouble.html");
     std::vector<std::int32_t> statuses{STATUSCWDTOOLONG};
-    for (const auto& e : dbserver::SERVER_STATUSES)
-        statuses.push_back(e.value);
-    for (const auto& e : dbclient::CLIENT_STATUSES)
+    for (const auto& e : dbprotocol::STATUSES)
         statuses.push_back(e.value);
     for (const HINSTANCE error : {platform::START_ERROR_OUT_OF_MEMORY, HINSTANCE(2), platform::START_ERROR_ACCESS,
                                   platform::START_ERROR_BAD_FORMAT, platform::START_ERROR_NO_ANSWER})
-        statuses.push_back(dbclient::startError(static_cast<std::uint16_t>(error)));
+        statuses.push_back(dbprotocol::startError(static_cast<std::uint16_t>(error)));
     for (const std::int32_t status : statuses) {
         SCOPED_TRACE(status);
         // A row of its own: the code in the first cell, then its meaning and what to do.
@@ -121,12 +119,14 @@ TEST(HelpBooks, PagesSayWhatTheProgramDoes) {
         EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("colour"), Qt::CaseInsensitive))
             << file.fileName().toStdString();
     }
-    // A new city's color: Add City's Button opens on the default only at its first press; without
-    // it the city takes the color held already.
+    // A new city's color: it starts in the default, on which Add City's Button opens at its first
+    // press; no word of the color that an earlier window left.
     const QString editing = page("editing.html");
     EXPECT_FALSE(map.contains(QStringLiteral("unless you choose another")));
-    EXPECT_TRUE(editing.contains(QStringLiteral("The first time you press it")));
-    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("A new city starts in the default marker color")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("the first time you press")));
+    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>, its marker has the default color")));
+    EXPECT_FALSE(editing.contains(QStringLiteral("the color Orbis used last")));
     // The number of cities shipped, as the gazetteer has it.
     std::ifstream csv(std::string(ORBIS_SOURCE_DIR) + "/data/cities.csv");
     int lines = 0;

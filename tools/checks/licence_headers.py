@@ -26,7 +26,7 @@ SUFFIXES = {
 NAMES = {"CMakeLists.txt": HASH, "keywords.txt": HASH}
 # Shell scripts without a suffix.
 SCRIPT_DIRS = {"scripts", ".ci"}
-SCRIPTS = {"desktop/orbis-start", "desktop/orbis"}
+SCRIPTS = {"desktop/orbis"}
 SKIP_PARTS = {"node_modules", "corpus"}
 
 

@@ -81,6 +81,10 @@ Gazetteer buildGazetteer(const std::vector<CsvRow>& stateRows, const std::vector
         b.text(s.motto, r.at("motto"), 44, where);
         if (!numbers.insert(s.stateno).second)
             b.faults.push_back(where + ": state number " + std::to_string(s.stateno) + " twice");
+        // The city lists split "city,  state" at its last ",  ".
+        if (std::strstr(s.state, ",  ") != nullptr)
+            b.faults.push_back(where + ": the state name " + std::string(s.state) +
+                               " holds a comma followed by two blanks, which the city lists cannot split");
         if (!numberOf.emplace(s.state, s.stateno).second)
             b.faults.push_back(where + ": state " + std::string(s.state) + " twice");
         g.states.push_back(s);

@@ -17,7 +17,8 @@ struct Gazetteer {
     std::vector<std::string> notes; // texts that had to be cut
 };
 
-// Builds the records and checks the data: 51 states numbered 0..50 with distinct names, at most 300
+// Builds the records and checks the data: 51 states numbered 0..50 with distinct names that hold no
+// ",  " (the lists' separator between a city and its state), at most 300
 // cities each in a known state with its 6 x 6 marker inside the 640 x 400 map, distinct map position
 // keys, ASCII text, and every capital among its own state's cities. Throws CsvError with every fault
 // found.
