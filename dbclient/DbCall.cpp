@@ -2,7 +2,8 @@
 // The call frame of the database client.
 #include "dbclient/DbCall.h"
 
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "platform/core/Api.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 // The number of the "CDBW" message, registered by the first call of the run.
 UINT CDBWMSG = 0;
-std::string SERVERPROGRAM(dbclient::SERVER_PROGRAM);
+std::string SERVERPROGRAM(dbprotocol::SERVER_PROGRAM);
 
 // Data and key blocks of calls that timed out while their server still lives: it may yet read or write
 // them when it reaches the call, so they are not freed (and their memory not given to another block)
@@ -52,7 +53,7 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
         // A server that did not answer in time may still hold the block; one that is gone never will.
         if (!IsWindow(handle))
             GlobalFree(request);
-        return dbclient::ST_NO_SERVER;
+        return dbprotocol::ST_NO_SERVER;
     }
     DBRELEASEHELD(handle);
     return static_cast<LONG>(static_cast<std::uint32_t>(*answer & 0xFFFFFFFF));
@@ -61,14 +62,14 @@ LONG DBSEND(HWND handle, HGLOBAL request) {
 // A block that cannot be had: -4, or -1 when another program keeps the session's shared memory locked
 // past its time limit, since then no call can be delivered either.
 LONG BLOCKFAILURE() {
-    return platform::arenaLockTimedOut() ? dbclient::ST_NO_SERVER : dbclient::ST_NO_MEMORY;
+    return platform::arenaLockTimedOut() ? dbprotocol::ST_NO_SERVER : dbprotocol::ST_NO_MEMORY;
 }
 
 } // namespace
 
 namespace dbclient {
 void setServerProgram(const char* name) {
-    SERVERPROGRAM = name ? name : std::string(SERVER_PROGRAM);
+    SERVERPROGRAM = name ? name : std::string(dbprotocol::SERVER_PROGRAM);
 }
 std::size_t heldBlocks() {
     DBRELEASEHELD(0);
@@ -78,7 +79,7 @@ std::size_t heldBlocks() {
 
 LONG DBBUILDREQUEST(HGLOBAL* block, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock,
                     HGLOBAL keyBlock) {
-    using namespace dbclient;
+    using namespace dbprotocol;
     *block = 0;
     const Kind& kind = carries(op);
     // The fields hold 66 and 31 characters; a longer name would run past them, so it is refused.
@@ -106,15 +107,15 @@ LONG DBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, HGLOBAL dataBlock
     if (!HELDBLOCKS.empty())
         DBRELEASEHELD(0);
     if (CDBWMSG == 0)
-        CDBWMSG = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
+        CDBWMSG = RegisterWindowMessage(std::string(dbprotocol::SERVER_MESSAGE).c_str());
     HGLOBAL request = 0;
     if (const LONG status = DBBUILDREQUEST(&request, op, name1, name2, dataBlock, keyBlock); status != 0)
         return status;
-    if (op == static_cast<INT16>(dbclient::Op::Open))
+    if (op == dbprotocol::number(dbprotocol::Op::Open))
         return DBOPENSERVER(handle, handleVar, request);
     const LONG status = DBSEND(handle, request);
     // The close ends the server: it is told so once it has answered.
-    if (op == static_cast<INT16>(dbclient::Op::Close) && IsWindow(handle))
+    if (op == dbprotocol::number(dbprotocol::Op::Close) && IsWindow(handle))
         PostMessage(handle, WM_DESTROY, 0, 0);
     return status;
 }
@@ -123,12 +124,12 @@ HWND DBSERVERRUNNING(HGLOBAL request) {
     const auto* p = static_cast<const std::uint8_t*>(GlobalLock(request));
     if (!p)
         return 0;
-    const dbclient::Decoded d = dbclient::decodeRequest(
-        std::span<const std::uint8_t, dbclient::request::SIZE>(p, dbclient::request::SIZE));
+    const dbprotocol::Decoded d = dbprotocol::decodeRequest(
+        std::span<const std::uint8_t, dbprotocol::request::SIZE>(p, dbprotocol::request::SIZE));
     const std::string title =
-        std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
+        std::string(dbprotocol::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
     GlobalUnlock(request);
-    return FindWindow(std::string(dbclient::SERVER_CLASS).c_str(), title.c_str());
+    return FindWindow(std::string(dbprotocol::SERVER_CLASS).c_str(), title.c_str());
 }
 
 HINSTANCE DBSTARTSERVER() {
@@ -151,8 +152,8 @@ HWND DBSERVERWINDOW(HWND owner, HINSTANCE instance) {
 static void DBENDSERVER(HWND owner, HINSTANCE instance) {
     HWND start = owner;
     if (!IsWindow(start))
-        start = FindWindow(std::string(dbclient::SERVER_CLASS).c_str(),
-                           std::string(dbclient::SERVER_IDLE_TITLE).c_str());
+        start = FindWindow(std::string(dbprotocol::SERVER_CLASS).c_str(),
+                           std::string(dbprotocol::SERVER_IDLE_TITLE).c_str());
     for (HWND w = GetWindow(start, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
         if (GetWindowWord(w, GWW_HINSTANCE) == instance)
             PostMessage(w, WM_DESTROY, 0, 0);
@@ -161,12 +162,12 @@ static void DBENDSERVER(HWND owner, HINSTANCE instance) {
 LONG DBOPENSERVER(HWND owner, HWND* handleVar, HGLOBAL request) {
     if (DBSERVERRUNNING(request) != 0) {
         GlobalFree(request);
-        return dbclient::ST_ALREADY_SERVED;
+        return dbprotocol::ST_ALREADY_SERVED;
     }
     const HINSTANCE instance = DBSTARTSERVER();
     if (instance < 32) {
         GlobalFree(request);
-        return dbclient::startError(instance);
+        return dbprotocol::startError(instance);
     }
     *handleVar = DBSERVERWINDOW(owner, instance);
     if (*handleVar == 0) {
@@ -174,7 +175,7 @@ LONG DBOPENSERVER(HWND owner, HWND* handleVar, HGLOBAL request) {
         // is told to end so that it does not linger.
         DBENDSERVER(owner, instance);
         GlobalFree(request);
-        return dbclient::ST_NO_SERVER;
+        return dbprotocol::ST_NO_SERVER;
     }
     const LONG status = DBSEND(*handleVar, request);
     if (status != 0 && IsWindow(*handleVar))
@@ -187,14 +188,14 @@ LONG XDBTOBLOCK(HGLOBAL* block, LPVOID buffer, LONG size) {
     // Only the low 16 bits count, as a signed size: 32 768 and more read negative.
     const auto bytes = static_cast<INT16>(size & 0xFFFF);
     if (bytes <= 0)
-        return dbclient::ST_NO_MEMORY;
+        return dbprotocol::ST_NO_MEMORY;
     const HGLOBAL h = platform::allocFilled(
         GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(bytes),
         std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(bytes)));
     if (!h)
         return BLOCKFAILURE();
     *block = h;
-    return dbclient::OK;
+    return dbprotocol::OK;
 }
 
 void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size) {
@@ -205,21 +206,21 @@ void XDBFROMBLOCK(HGLOBAL block, LPVOID buffer, LONG size) {
 
 LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, LONG size, LPVOID keyValue,
              LONG keySize) {
-    const INT16 kind = dbclient::kindOf(op);
-    if (kind < 4)
-        return dbclient::ST_NO_BUFFER;
+    const dbprotocol::Kind& kind = dbprotocol::carries(op);
+    if (!kind.dataBlock)
+        return dbprotocol::ST_NO_BUFFER;
     HGLOBAL data = 0;
     if (const LONG status = XDBTOBLOCK(&data, buffer, size); status != 0)
         return status;
     HGLOBAL key = 0;
-    if (kind == 6) {
+    if (kind.keyBlock) {
         if (const LONG status = XDBTOBLOCK(&key, keyValue, keySize); status != 0) {
             GlobalFree(data);
             return status;
         }
     }
-    const LONG status = DBCALL(handle, op, name1, kind == 4 ? nullptr : name2, data, key, nullptr);
-    if (status == dbclient::ST_NO_SERVER && IsWindow(handle)) {
+    const LONG status = DBCALL(handle, op, name1, kind.name2 ? name2 : nullptr, data, key, nullptr);
+    if (status == dbprotocol::ST_NO_SERVER && IsWindow(handle)) {
         // The call timed out: the buffers keep their bytes, and the server may still use the blocks.
         HELDBLOCKS.push_back({handle, data});
         if (key)
@@ -227,7 +228,7 @@ LONG XDBCALL(HWND handle, INT16 op, LPCSTR name1, LPCSTR name2, LPVOID buffer, L
         return status;
     }
     XDBFROMBLOCK(data, buffer, size);
-    if (kind == 6)
+    if (kind.keyBlock)
         XDBFROMBLOCK(key, keyValue, keySize);
     return status;
 }

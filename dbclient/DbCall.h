@@ -16,6 +16,7 @@
 //   start error: low word 0xFFFD, high word LoadModule's result (2: no server program found)
 #pragma once
 
+#include "dbprotocol/Status.h"
 #include "platform/core/Types.h"
 
 #include <cstddef>

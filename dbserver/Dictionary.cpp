@@ -96,7 +96,7 @@ class Parser {
         if (!dict_.records.empty())
             if (std::string why = closeRecord(dict_.records.back()); !why.empty())
                 return why;
-        if (!isName(w[1], dbclient::request::NAME1_MAX))
+        if (!isName(w[1], dbprotocol::request::NAME1_MAX))
             return "bad record type name \"" + std::string(w[1]) + "\"";
         if (dict_.findRecord(w[1]))
             return "record type " + std::string(w[1]) + " declared twice";
@@ -113,7 +113,7 @@ class Parser {
         if (dict_.records.empty())
             return "key before any record";
         RecordDef& r = dict_.records.back();
-        if (!isName(w[1], dbclient::request::NAME2_MAX))
+        if (!isName(w[1], dbprotocol::request::NAME2_MAX))
             return "bad key name \"" + std::string(w[1]) + "\"";
         if (r.keys.size() == MAX_KEYS_PER_RECORD)
             return "record type " + r.name + " has too many keys";

@@ -17,7 +17,8 @@
 // the reason.
 #pragma once
 
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbserver/Result.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -403,6 +403,8 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
     const RecordDef& r = dict_.records[record];
     const KeyDef& k = r.keys[key];
     const std::optional<Row>& pos = cursors_[record].position;
+    if (how == Step::None)
+        return ST_END;
     if (how == Step::Next && !pos)
         how = Step::First;
     if (how == Step::Prev && !pos)
@@ -414,6 +416,7 @@ Status RecordStore::step(std::size_t record, std::size_t key, Step how, std::spa
         case Step::Last: hit = cache->last(key); break;
         case Step::Next: hit = cache->after(key, keyOfRecord(k, pos->data), pos->id); break;
         case Step::Prev: hit = cache->before(key, keyOfRecord(k, pos->data), pos->id); break;
+        case Step::None: break;
         }
         if (!hit)
             return ST_END;

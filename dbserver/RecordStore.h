@@ -15,7 +15,8 @@
 
 #include "dbserver/Dictionary.h"
 #include "dbserver/KeyCache.h"
-#include "dbserver/Status.h"
+#include "dbserver/Result.h"
+#include "dbprotocol/Protocol.h"
 
 #include <filesystem>
 #include <map>
@@ -32,7 +33,8 @@ namespace dbserver {
 
 class RecordStore {
   public:
-    enum class Step { First, Last, Next, Prev };
+    // The protocol's steps; None is no move, and a step of None finds nothing (ST_END).
+    using Step = dbprotocol::Step;
 
     // For a program that uses SQLite from one thread only (the server): no locks, no allocation
     // statistics. Called before the first open.

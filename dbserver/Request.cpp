@@ -4,13 +4,13 @@
 
 namespace dbserver {
 
-using dbclient::Op;
+using dbprotocol::Op;
 
-CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block,
+CheckedRequest checkRequest(std::span<const std::uint8_t, dbprotocol::request::SIZE> block,
                             const Dictionary* dict, const BlockSizeOf& sizeOf) {
     CheckedRequest c;
-    const dbclient::Decoded d = dbclient::decodeRequest(block);
-    if (!dbclient::isOperation(d.req.operation)) {
+    const dbprotocol::Decoded d = dbprotocol::decodeRequest(block);
+    if (!dbprotocol::isOperation(d.req.operation)) {
         c.status = ST_BAD_OPERATION;
         return c;
     }
@@ -21,11 +21,12 @@ CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZ
     }
     c.name1 = d.req.name1;
     c.name2 = d.req.name2;
-    if (c.op == Op::RecordGetCurrency || c.op == Op::RecordUpdCurrency || c.op == Op::RecordFindByKey) {
+    const dbprotocol::Operation& operation = dbprotocol::operation(c.op);
+    if (!operation.served) {
         c.status = ST_NOT_SUPPORTED;
         return c;
     }
-    if (dbclient::isSetOperation(d.req.operation)) {
+    if (operation.onSet) {
         c.status = ST_NO_SETS;
         return c;
     }
@@ -45,7 +46,7 @@ CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZ
     }
     c.record = *record;
     const RecordDef& r = dict->records[c.record];
-    if (usesKey(c.op)) {
+    if (operation.usesKey) {
         const auto key = r.findKey(c.name2);
         if (!key) {
             c.status = ST_UNKNOWN_KEY;
@@ -53,7 +54,7 @@ CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZ
         }
         c.key = *key;
     }
-    const dbclient::Kind& kind = dbclient::carries(d.req.operation);
+    const dbprotocol::Kind& kind = dbprotocol::carries(d.req.operation);
     // The find operations move the position only: they carry no block.
     if (kind.dataBlock) {
         c.dataBlock = d.req.dataBlock;

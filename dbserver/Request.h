@@ -5,9 +5,9 @@
 // block.
 #pragma once
 
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "dbserver/Dictionary.h"
-#include "dbserver/Status.h"
+#include "dbserver/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ using BlockSizeOf = std::function<std::size_t(std::uint16_t handle)>;
 
 struct CheckedRequest {
     Status status = OK; // OK when the request may be acted on
-    dbclient::Op op = dbclient::Op::Open;
+    dbprotocol::Op op = dbprotocol::Op::Open;
     std::string_view name1;
     std::string_view name2;
     std::size_t record = 0; // index in the dictionary, for record operations
@@ -31,17 +31,12 @@ struct CheckedRequest {
     std::uint16_t keyBlock = 0;
 };
 
-// Operations that name a key in their second name.
-constexpr bool usesKey(dbclient::Op op) {
-    const int n = static_cast<int>(op);
-    return (n >= 5 && n <= 8) || (n >= 10 && n <= 14);
-}
-
-// In this order: the operation number (0..29); both names terminated inside their fields; operations
-// this server does not offer (3, 4, 9) and set operations (no sets are declared); a database open for
-// every operation but the open; the record type and key known to the dictionary; and each block the
-// operation uses valid and at least as large as the record, or the key.
-CheckedRequest checkRequest(std::span<const std::uint8_t, dbclient::request::SIZE> block,
+// In this order: the operation number (one of the protocol's table); both names terminated inside
+// their fields; operations this server does not offer and set operations (no sets are declared); a
+// database open for every operation but the open; the record type and key known to the dictionary;
+// and each block the operation uses valid and at least as large as the record, or the key. What each
+// operation is (served, on a set, using a key, carrying blocks) is read from the protocol's table.
+CheckedRequest checkRequest(std::span<const std::uint8_t, dbprotocol::request::SIZE> block,
                             const Dictionary* dict, const BlockSizeOf& sizeOf);
 
 } // namespace dbserver

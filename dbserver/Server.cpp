@@ -12,7 +12,7 @@
 namespace dbserver {
 namespace {
 
-using dbclient::Op;
+using dbprotocol::Op;
 
 // The sender's blocks as a request names them. Each block is stamped when first sized, and every
 // copy in or out holds only while the handle still names that same allocation.
@@ -61,14 +61,14 @@ Status Server::handle(HGLOBAL requestBlock) {
     const HINSTANCE sender = platform::senderInstance();
     // A request block is taken, and freed, only from the program that allocated it; its copy is all
     // that is needed from here on, and copy and free happen under one hold of the session lock.
-    std::array<std::uint8_t, dbclient::request::SIZE> copy{};
+    std::array<std::uint8_t, dbprotocol::request::SIZE> copy{};
     if (sender == 0 || !platform::takeBlock(requestBlock, sender, copy))
         return ST_BAD_REQUEST_BLOCK;
 
     if (opener_ != 0 && sender != opener_)
         return ST_NOT_OPENER;
     const bool opening = !service_.serving() &&
-                         dbclient::decodeRequest(copy).req.operation == static_cast<std::int16_t>(Op::Open);
+                         dbprotocol::decodeRequest(copy).req.operation == static_cast<std::int16_t>(Op::Open);
     // The opener is watched from the start of its open: should the open take long or the opener end
     // meanwhile, the server does not outlive it.
     if (opening && opener_ == 0)
@@ -82,9 +82,9 @@ Status Server::handle(HGLOBAL requestBlock) {
     if (opening)
         platform::startupMark("open answered");
     if (!wasServing && service_.serving()) {
-        const dbclient::Decoded d = dbclient::decodeRequest(copy);
+        const dbprotocol::Decoded d = dbprotocol::decodeRequest(copy);
         const std::string title =
-            std::string(dbclient::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
+            std::string(dbprotocol::SERVER_TITLE_PREFIX) + std::string(d.req.name1) + std::string(d.req.name2);
         SetWindowText(window_, title.c_str());
     }
     if (wasServing && !service_.serving())

@@ -8,7 +8,7 @@
 // or freed.
 #pragma once
 
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "dbserver/Service.h"
 #include "platform/core/Types.h"
 
@@ -17,7 +17,7 @@ namespace dbserver {
 class Server {
   public:
     // The title the window carries while no database is served; it never matches a served one.
-    static constexpr const char* IDLE_TITLE = dbclient::SERVER_IDLE_TITLE.data();
+    static constexpr const char* IDLE_TITLE = dbprotocol::SERVER_IDLE_TITLE.data();
 
     explicit Server(HWND window) : window_(window) {}
 

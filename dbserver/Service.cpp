@@ -7,7 +7,7 @@
 
 namespace dbserver {
 
-using dbclient::Op;
+using dbprotocol::Op;
 
 void logToStandardError(const std::string& why) {
     std::fprintf(stderr, "dbserver: %s\n", why.c_str());
@@ -23,7 +23,7 @@ Result<std::unique_ptr<RecordStore>> openDatabase(const std::string& dictionary)
     return RecordStore::open(dataFile, std::move(dict.value()), true, RecordStore::Missing::Refuse);
 }
 
-Status Service::handle(std::span<const std::uint8_t, dbclient::request::SIZE> request,
+Status Service::handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> request,
                        RequestBlocks& blocks) {
     const Dictionary* dict = store_ ? &store_->dictionary() : nullptr;
     const CheckedRequest r =
@@ -88,55 +88,34 @@ Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
     }
     Status st = ST_NOT_SUPPORTED; // every other operation was refused by the checks
     bool readsRecord = false;
-    auto step = [&](Step how, bool read) {
-        readsRecord = read;
-        return store_->step(r.record, r.key, how,
-                            read ? std::span<std::uint8_t>(data) : std::span<std::uint8_t>());
-    };
-    switch (r.op) {
-    case Op::RecordFindFirst:
-        st = step(Step::First, false);
-        break;
-    case Op::RecordFindLast:
-        st = step(Step::Last, false);
-        break;
-    case Op::RecordFindNext:
-        st = step(Step::Next, false);
-        break;
-    case Op::RecordFindPrev:
-        st = step(Step::Prev, false);
-        break;
-    case Op::RecordGetFirst:
-        st = step(Step::First, true);
-        break;
-    case Op::RecordGetLast:
-        st = step(Step::Last, true);
-        break;
-    case Op::RecordGetNext:
-        st = step(Step::Next, true);
-        break;
-    case Op::RecordGetPrev:
-        st = step(Step::Prev, true);
-        break;
-    case Op::RecordGetByKey:
-        readsRecord = true;
-        st = store_->getByKey(r.record, r.key, key, data);
-        break;
-    case Op::RecordGetCurrent:
-        readsRecord = true;
-        st = store_->getCurrent(r.record, data);
-        break;
-    case Op::RecordAdd:
-        st = store_->add(r.record, data);
-        break;
-    case Op::RecordUpdate:
-        st = store_->update(r.record, data);
-        break;
-    case Op::RecordDelete:
-        st = store_->remove(r.record);
-        break;
-    default:
-        break;
+    const dbprotocol::Operation& operation = dbprotocol::operation(r.op);
+    if (operation.step != Step::None) {
+        // A get step reads the record it lands on into the data block; a find only moves.
+        readsRecord = dbprotocol::KINDS[operation.kind].dataBlock;
+        st = store_->step(r.record, r.key, operation.step,
+                          readsRecord ? std::span<std::uint8_t>(data) : std::span<std::uint8_t>());
+    } else {
+        switch (r.op) {
+        case Op::RecordGetByKey:
+            readsRecord = true;
+            st = store_->getByKey(r.record, r.key, key, data);
+            break;
+        case Op::RecordGetCurrent:
+            readsRecord = true;
+            st = store_->getCurrent(r.record, data);
+            break;
+        case Op::RecordAdd:
+            st = store_->add(r.record, data);
+            break;
+        case Op::RecordUpdate:
+            st = store_->update(r.record, data);
+            break;
+        case Op::RecordDelete:
+            st = store_->remove(r.record);
+            break;
+        default:
+            break;
+        }
     }
     if (st == OK && readsRecord && !blocks.write(r.dataBlock, data))
         return ST_BAD_DATA_BLOCK; // the block was freed or given to another meanwhile

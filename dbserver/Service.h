@@ -5,10 +5,10 @@
 // program (on shared blocks, see Server.h) and in the fuzz target (on blocks of its own).
 #pragma once
 
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "dbserver/RecordStore.h"
 #include "dbserver/Request.h"
-#include "dbserver/Status.h"
+#include "dbserver/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +46,7 @@ class Service {
     explicit Service(StoreOpener opener = openDatabase, OpenLog log = logToStandardError)
         : opener_(std::move(opener)), log_(log) {}
 
-    Status handle(std::span<const std::uint8_t, dbclient::request::SIZE> request, RequestBlocks& blocks);
+    Status handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> request, RequestBlocks& blocks);
     void close() { store_.reset(); }
     bool serving() const { return store_ != nullptr; }
     RecordStore* store() { return store_.get(); }

@@ -5,7 +5,7 @@
 // and then waits for messages. Each registered "CDBW" message carries a request block; the answer is
 // the request's status. "CDBW_PING" is answered with 0 at once (a round trip with no request behind
 // it). WM_DESTROY posted to the window closes the database and ends the program.
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "dbserver/Server.h"
 #include "platform/core/Api.h"
 
@@ -40,15 +40,15 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The slow disk of the tests: every commit waits this long ($ORBIS_DBSERVER_COMMIT_STALL_MS).
     if (const char* stall = std::getenv("ORBIS_DBSERVER_COMMIT_STALL_MS"))
         dbserver::RecordStore::stallCommitsFor(std::atoi(stall));
-    const std::string className(dbclient::SERVER_CLASS);
+    const std::string className(dbprotocol::SERVER_CLASS);
     WNDCLASS wc{};
     wc.lpfnWndProc = SERVERWNDPROC;
     wc.hInstance = instance;
     wc.lpszClassName = className.c_str();
     if (!RegisterClass(&wc))
         return 1;
-    REQUEST_MESSAGE = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
-    PING = RegisterWindowMessage(std::string(dbclient::PING_MESSAGE).c_str());
+    REQUEST_MESSAGE = RegisterWindowMessage(std::string(dbprotocol::SERVER_MESSAGE).c_str());
+    PING = RegisterWindowMessage(std::string(dbprotocol::PING_MESSAGE).c_str());
     const HWND wnd = CreateWindow(className.c_str(), dbserver::Server::IDLE_TITLE, WS_OVERLAPPED, 0, 0, 0, 0,
                                   0, 0, instance, nullptr);
     if (!wnd)

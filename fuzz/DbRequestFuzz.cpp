@@ -19,7 +19,7 @@
 // What must hold (else the target aborts): no crash, no leak, no access outside a block; a request
 // that is refused, or finds nothing, changes no record and writes no block; only a successful read
 // writes, and only into its data block.
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "dbserver/Service.h"
 #include "geodata/OrbisDictionary.h"
 
@@ -43,7 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace dbserver;
-using dbclient::Op;
+using dbprotocol::Op;
 
 fs::path TEMP;
 fs::path PRISTINE; // the database every input starts from
@@ -161,8 +161,8 @@ class Input {
 };
 
 // "@..." in the directory field becomes the temporary directory, cut to the field.
-void placeDirectory(std::array<std::uint8_t, dbclient::request::SIZE>& req) {
-    const dbclient::Field f = dbclient::request::NAME1;
+void placeDirectory(std::array<std::uint8_t, dbprotocol::request::SIZE>& req) {
+    const dbprotocol::Field f = dbprotocol::request::NAME1;
     if (req[f.offset] != '@')
         return;
     std::string name(reinterpret_cast<const char*>(req.data() + f.offset + 1), f.width - 1);
@@ -173,7 +173,7 @@ void placeDirectory(std::array<std::uint8_t, dbclient::request::SIZE>& req) {
     std::memcpy(req.data() + f.offset, name.data(), name.size());
 }
 
-void putHandle(std::array<std::uint8_t, dbclient::request::SIZE>& req, dbclient::Field f, int handle) {
+void putHandle(std::array<std::uint8_t, dbprotocol::request::SIZE>& req, dbprotocol::Field f, int handle) {
     req[f.offset] = static_cast<std::uint8_t>(handle & 0xFF);
     req[f.offset + 1] = static_cast<std::uint8_t>(handle >> 8);
 }
@@ -243,13 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Service service(openInside, [](const std::string&) {});
     {
-        std::array<std::uint8_t, dbclient::request::SIZE> open{};
-        dbclient::Request r;
+        std::array<std::uint8_t, dbprotocol::request::SIZE> open{};
+        dbprotocol::Request r;
         r.operation = 0;
         const std::string dir = TEMP.string() + "/";
         r.name1 = dir;
         r.name2 = "orbisdb2.dbd";
-        dbclient::encodeRequest(open, r);
+        dbprotocol::encodeRequest(open, r);
         FuzzBlocks none;
         if (service.handle(open, none) != OK)
             broken("the database does not open");
@@ -265,19 +265,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in.bytes(content.data(), bytes);
             blocks.blocks[static_cast<std::uint16_t>(1001 + b)] = std::move(content);
         }
-        std::array<std::uint8_t, dbclient::request::SIZE> req{};
+        std::array<std::uint8_t, dbprotocol::request::SIZE> req{};
         in.bytes(req.data(), req.size());
         const std::uint8_t where = in.byte();
         if (where & 3)
-            putHandle(req, dbclient::request::DATA_BLOCK, 1000 + (where & 3));
+            putHandle(req, dbprotocol::request::DATA_BLOCK, 1000 + (where & 3));
         if ((where >> 2) & 3)
-            putHandle(req, dbclient::request::KEY_BLOCK, 1000 + ((where >> 2) & 3));
+            putHandle(req, dbprotocol::request::KEY_BLOCK, 1000 + ((where >> 2) & 3));
         placeDirectory(req);
 
         RecordStore* store = service.store();
         const long long changed = store ? store->changes() : 0;
         const Status st = service.handle(req, blocks);
-        const auto op = static_cast<Op>(dbclient::decodeRequest(req).req.operation);
+        const auto op = static_cast<Op>(dbprotocol::decodeRequest(req).req.operation);
         if (service.store() == store && store) {
             if (store->changes() != changed && !(st == OK && changes(op)))
                 broken("a request that is not a successful change changed records");
@@ -285,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (blocks.wrote) {
             if (st != OK || !readsRecord(op))
                 broken("a block was written by a request that read no record");
-            if (blocks.wroteTo != dbclient::decodeRequest(req).req.dataBlock)
+            if (blocks.wroteTo != dbprotocol::decodeRequest(req).req.dataBlock)
                 broken("a block other than the data block was written");
         }
     }

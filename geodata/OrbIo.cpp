@@ -3,7 +3,7 @@
 #include "geodata/OrbIo.h"
 
 #include "dbclient/DbTalk.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Status.h"
 #include "platform/core/Api.h"
 #include "shell/OrbisErr.h"
 
@@ -33,7 +33,7 @@ BOOL SCANSTEP(LONG status) {
     DWSTATUS = status;
     if (status == 0)
         return 1;
-    if (status != dbserver::ST_END && status != dbserver::ST_NOT_FOUND)
+    if (status != dbprotocol::ST_END && status != dbprotocol::ST_NOT_FOUND)
         DOIOERR();
     return 0;
 }

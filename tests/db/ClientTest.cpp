@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The database client against the real dbserver, started by the real DBOPEN in this test's session.
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST_F(ClientTest, OpenStartsTheServerAndRecordsGoInAndComeOutInKeyOrder) {
         order.emplace_back(buf.data());
         s = XDBRECORDGETNEXT(hdb_, "City2", "pos", buf.data(), CITY);
     }
-    EXPECT_EQ(s, dbserver::ST_END);
+    EXPECT_EQ(s, dbprotocol::ST_END);
     EXPECT_EQ(order, (std::vector<std::string>{"100*50", "20*300", "99*99"}));
 
     ASSERT_EQ(getByPos("20*300", buf), 0);
@@ -91,9 +91,9 @@ TEST_F(ClientTest, OpenStartsTheServerAndRecordsGoInAndComeOutInKeyOrder) {
     EXPECT_EQ(again, buf);
     std::strcpy(buf.data() + 8, "Beta II");
     ASSERT_EQ(XDBRECORDUPDATE(hdb_, "City2", buf.data(), CITY), 0);
-    ASSERT_EQ(DBRECORDDELETE(hdb_, "City2"), dbserver::OK);
-    EXPECT_EQ(DBRECORDDELETE(hdb_, "City2"), dbserver::ST_NO_CURRENT);
-    EXPECT_EQ(getByPos("20*300", buf), dbserver::ST_NOT_FOUND);
+    ASSERT_EQ(DBRECORDDELETE(hdb_, "City2"), dbprotocol::OK);
+    EXPECT_EQ(DBRECORDDELETE(hdb_, "City2"), dbprotocol::ST_NO_CURRENT);
+    EXPECT_EQ(getByPos("20*300", buf), dbprotocol::ST_NOT_FOUND);
     EXPECT_EQ(DBFLUSH(hdb_), 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ClientTest, RefusedReadLeavesTheBufferAsItWas) {
     add("1*1", "One");
     CityBuf buf;
     buf.fill('\x5A');
-    EXPECT_EQ(getByPos("2*2", buf), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos("2*2", buf), dbprotocol::ST_NOT_FOUND);
     CityBuf same;
     same.fill('\x5A');
     EXPECT_EQ(buf, same);
@@ -136,7 +136,7 @@ TEST_F(ClientTest, MissingServerProgramGivesStartError2) {
 TEST_F(ClientTest, OpenWhoseWindowSearchFindsNoneGivesMinusOneAndEndsTheServer) {
     // The search starts from the owner's first window: an owner that is no window finds none.
     HWND handle = 4242;
-    EXPECT_EQ(DBOPEN(0, db_.directory().c_str(), DICTIONARY_NAME, &handle), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(DBOPEN(0, db_.directory().c_str(), DICTIONARY_NAME, &handle), dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(handle, 0);
     EXPECT_TRUE(waitUntil([] { return pidsOf("dbserver").empty(); }));
     // Nothing serves the database: a proper open succeeds.
@@ -150,13 +150,13 @@ TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {
         const char* dataFile;   // written beside it when given
         LONG want;
     } cases[] = {
-        {"no dictionary", nullptr, nullptr, dbserver::ST_NO_DICTIONARY},
+        {"no dictionary", nullptr, nullptr, dbprotocol::ST_NO_DICTIONARY},
         {"malformed dictionary", "record City2 911\nkey pos text 0 8000\n", nullptr,
-         dbserver::ST_BAD_DICTIONARY},
+         dbprotocol::ST_BAD_DICTIONARY},
         {"data file not a database", ORBIS_DICTIONARY, "just some notes, not records\n",
-         dbserver::ST_NOT_A_DATABASE},
+         dbprotocol::ST_NOT_A_DATABASE},
         // The server never makes a data file: a dictionary alone is an installation left incomplete.
-        {"dictionary without its data file", ORBIS_DICTIONARY, nullptr, dbserver::ST_NO_DATA_FILE},
+        {"dictionary without its data file", ORBIS_DICTIONARY, nullptr, dbprotocol::ST_NO_DATA_FILE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,18 +192,18 @@ TEST_F(ClientTest, ClientStatusesStopTheCallBeforeAnythingIsSent) {
     const std::string record66(66, 'R');
     char key[8] = "1*1";
     // -5: a name longer than its field.
-    EXPECT_EQ(XDBRECORDADD(hdb_, longRecord.c_str(), buf.data(), CITY), dbclient::ST_NAME_TOO_LONG);
+    EXPECT_EQ(XDBRECORDADD(hdb_, longRecord.c_str(), buf.data(), CITY), dbprotocol::ST_NAME_TOO_LONG);
     EXPECT_EQ(XDBRECORDGETBYKEY(hdb_, "City2", longKey.c_str(), buf.data(), CITY, key, 8),
-              dbclient::ST_NAME_TOO_LONG);
+              dbprotocol::ST_NAME_TOO_LONG);
     // A name that fills its field exactly is sent, and the server says what it makes of it.
-    EXPECT_EQ(XDBRECORDADD(hdb_, record66.c_str(), buf.data(), CITY), dbserver::ST_UNKNOWN_RECORD);
+    EXPECT_EQ(XDBRECORDADD(hdb_, record66.c_str(), buf.data(), CITY), dbprotocol::ST_UNKNOWN_RECORD);
     // -2: an operation without a buffer given to XDBCALL.
-    EXPECT_EQ(XDBCALL(hdb_, 18, "City2", nullptr, buf.data(), CITY, nullptr, 0), dbclient::ST_NO_BUFFER);
+    EXPECT_EQ(XDBCALL(hdb_, 18, "City2", nullptr, buf.data(), CITY, nullptr, 0), dbprotocol::ST_NO_BUFFER);
     // -4: 32 768 bytes and more cannot be made into a block.
-    EXPECT_EQ(XDBRECORDADD(hdb_, "City2", buf.data(), static_cast<INT16>(32768)), dbclient::ST_NO_MEMORY);
+    EXPECT_EQ(XDBRECORDADD(hdb_, "City2", buf.data(), static_cast<INT16>(32768)), dbprotocol::ST_NO_MEMORY);
     // Nothing of the above reached the records.
     CityBuf out{};
-    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", out.data(), CITY), dbserver::ST_END);
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", out.data(), CITY), dbprotocol::ST_END);
 }
 
 TEST_F(ClientTest, CallsToNoServerGiveMinusOne) {
@@ -214,19 +214,19 @@ TEST_F(ClientTest, CallsToNoServerGiveMinusOne) {
     CityBuf buf;
     buf.fill('q');
     const CityBuf before = buf;
-    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(buf, before);
-    EXPECT_EQ(XDBRECORDADD(hdb_, "City2", buf.data(), CITY), dbclient::ST_NO_SERVER);
-    EXPECT_EQ(DBRECORDDELETE(hdb_, "City2"), dbclient::ST_NO_SERVER);
-    EXPECT_EQ(DBFLUSH(hdb_), dbclient::ST_NO_SERVER);
-    EXPECT_EQ(DBCLOSE(hdb_), dbclient::ST_NO_SERVER);
-    EXPECT_EQ(DBFLUSH(0), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDADD(hdb_, "City2", buf.data(), CITY), dbprotocol::ST_NO_SERVER);
+    EXPECT_EQ(DBRECORDDELETE(hdb_, "City2"), dbprotocol::ST_NO_SERVER);
+    EXPECT_EQ(DBFLUSH(hdb_), dbprotocol::ST_NO_SERVER);
+    EXPECT_EQ(DBCLOSE(hdb_), dbprotocol::ST_NO_SERVER);
+    EXPECT_EQ(DBFLUSH(0), dbprotocol::ST_NO_SERVER);
 
     // After the server was killed outright.
     open();
     ASSERT_EQ(killAll("dbserver"), 1u);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(hdb_); }));
-    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(buf, before);
 }
 
@@ -240,7 +240,7 @@ TEST_F(ClientTest, ServerThatStopsAnsweringGivesMinusOneAndLateAnswersGoNowhere)
     CityBuf buf;
     buf.fill('q');
     const CityBuf before = buf;
-    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(buf, before);
     ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
     ::kill(pids[0], SIGCONT);
@@ -248,9 +248,9 @@ TEST_F(ClientTest, ServerThatStopsAnsweringGivesMinusOneAndLateAnswersGoNowhere)
     // nothing is written. Every later call gets its own answer.
     ASSERT_EQ(getByPos("1*1", buf), 0);
     EXPECT_STREQ(buf.data() + 8, "One");
-    EXPECT_EQ(getByPos("2*2", buf), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos("2*2", buf), dbprotocol::ST_NOT_FOUND);
     EXPECT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", buf.data(), CITY), 0);
-    EXPECT_EQ(XDBRECORDGETNEXT(hdb_, "City2", "pos", buf.data(), CITY), dbserver::ST_END);
+    EXPECT_EQ(XDBRECORDGETNEXT(hdb_, "City2", "pos", buf.data(), CITY), dbprotocol::ST_END);
 }
 
 TEST_F(ClientTest, AcknowledgedAddSurvivesAKilledServer) {

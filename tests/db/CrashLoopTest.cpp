@@ -6,7 +6,7 @@
 //
 // ORBIS_CRASH_SEED repeats a run (the seed is printed); ORBIS_CRASH_CHANGES sets its length.
 #include "dbclient/DbTalk.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Status.h"
 #include "platform/core/Process.h"
 #include "platform/core/Tables.h"
 #include "tests/db/Harness.h"
@@ -136,7 +136,7 @@ class CrashLoop : public testing::Test {
             ASSERT_TRUE(found.emplace(posOf(c), c).second) << "record " << posOf(c) << " twice";
             status = XDBRECORDGETNEXT(hdb_, "City2", "pos", c.data(), CITY);
         }
-        ASSERT_EQ(status, dbserver::ST_END) << "the scan broke off";
+        ASSERT_EQ(status, dbprotocol::ST_END) << "the scan broke off";
         if (unanswered_) {
             const Unanswered& u = *unanswered_;
             auto it = found.find(u.pos);
@@ -209,7 +209,7 @@ class CrashLoop : public testing::Test {
             return;
         }
         // Only a server that is gone may leave a call without an answer.
-        ASSERT_EQ(status, dbclient::ST_NO_SERVER) << "change of " << pos << " refused";
+        ASSERT_EQ(status, dbprotocol::ST_NO_SERVER) << "change of " << pos << " refused";
         unanswered_ = Unanswered{pos, std::move(before), std::move(after)};
     }
 

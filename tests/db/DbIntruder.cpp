@@ -6,7 +6,7 @@
 //
 // Command line: server window, opener instance, server pid, opener's request block, opener's data
 // block, a request block of the opener's to send under a forged name, output file.
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "platform/core/Api.h"
 #include "platform/core/Frame.h"
 
@@ -40,16 +40,16 @@ HGLOBAL block(std::size_t size, std::uint8_t fill) {
     return h;
 }
 
-HGLOBAL request(dbclient::Op op, const char* name1, const char* name2, HGLOBAL data, HGLOBAL key) {
-    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, dbclient::request::SIZE);
-    dbclient::Request r;
+HGLOBAL request(dbprotocol::Op op, const char* name1, const char* name2, HGLOBAL data, HGLOBAL key) {
+    const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, dbprotocol::request::SIZE);
+    dbprotocol::Request r;
     r.operation = static_cast<std::int16_t>(op);
     r.name1 = name1;
     r.name2 = name2;
     r.dataBlock = data;
     r.keyBlock = key;
-    dbclient::encodeRequest(
-        std::span<std::uint8_t, dbclient::request::SIZE>(static_cast<std::uint8_t*>(GlobalLock(h)), 105), r);
+    dbprotocol::encodeRequest(
+        std::span<std::uint8_t, dbprotocol::request::SIZE>(static_cast<std::uint8_t*>(GlobalLock(h)), 105), r);
     GlobalUnlock(h);
     return h;
 }
@@ -99,7 +99,7 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     long serverPid = 0;
     std::string outFile;
     in >> server >> opener >> serverPid >> openerRequest >> openerData >> forged >> outFile;
-    const UINT cdbw = RegisterWindowMessage(std::string(dbclient::SERVER_MESSAGE).c_str());
+    const UINT cdbw = RegisterWindowMessage(std::string(dbprotocol::SERVER_MESSAGE).c_str());
     const HWND hdb = static_cast<HWND>(server);
     auto sendTo = [&](HGLOBAL req) { return static_cast<LONG>(SendMessage(hdb, cdbw, req, 0)); };
 
@@ -111,15 +111,15 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     std::memcpy(GlobalLock(key), "7*7", 4);
     GlobalUnlock(key);
     out << sendTo(
-               request(dbclient::Op::RecordGetByKey, "City2", "pos", static_cast<HGLOBAL>(openerData), key))
+               request(dbprotocol::Op::RecordGetByKey, "City2", "pos", static_cast<HGLOBAL>(openerData), key))
         << ' ';
     // An add of our own, whole and well formed.
     const HGLOBAL mine = block(911, 'i');
     std::memcpy(GlobalLock(mine), "8*8\0\0\0\0\0Intruder", 16);
     GlobalUnlock(mine);
-    out << sendTo(request(dbclient::Op::RecordAdd, "City2", "", mine, 0)) << ' ';
+    out << sendTo(request(dbprotocol::Op::RecordAdd, "City2", "", mine, 0)) << ' ';
     // A scan step of our own, which would move the opener's scan.
-    out << sendTo(request(dbclient::Op::RecordGetFirst, "City2", "pos", block(911, 0), 0)) << ' ';
+    out << sendTo(request(dbprotocol::Op::RecordGetFirst, "City2", "pos", block(911, 0), 0)) << ' ';
     // The opener's own add request, sent over a connection that says it is the opener.
     out << forgedSend(static_cast<pid_t>(serverPid), static_cast<HINSTANCE>(opener), hdb, cdbw,
                       static_cast<HGLOBAL>(forged))

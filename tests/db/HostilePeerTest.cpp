@@ -5,7 +5,7 @@
 // serving, the database keeps its records, and a third program's block keeps its bytes. Also: a call
 // made while a stopped program holds the session's shared memory gives -1 instead of freezing.
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "platform/core/Channel.h"
 #include "platform/core/Process.h"
 #include "platform/core/Tables.h"
@@ -287,7 +287,7 @@ TEST_F(HostilePeer, CallWhileAStoppedProgramHoldsTheSharedMemoryGivesMinusOne) {
     const LONG status = XDBRECORDGETBYKEY(hdb_, "City2", "pos", c.data(), CITY, key, 8);
     const auto took = std::chrono::steady_clock::now() - since;
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, dbclient::ST_NO_SERVER);
+    EXPECT_EQ(status, dbprotocol::ST_NO_SERVER);
     EXPECT_LT(took, std::chrono::seconds(5)) << "the call waited on and on";
     EXPECT_NE(said.find("process " + std::to_string(thirdPid)), std::string::npos) << said;
     ::kill(thirdPid, SIGCONT);

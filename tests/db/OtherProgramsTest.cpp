@@ -4,8 +4,8 @@
 // nothing and reads nothing; and a block of another program named by the opener is refused too.
 // Beside it, dictionaries that are no regular file (a FIFO, a device) are refused at once.
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> bytesOf(HGLOBAL h) {
     return out;
 }
 
-HGLOBAL request(dbclient::Op op, const char* name1, const char* name2, HGLOBAL data, HGLOBAL key) {
+HGLOBAL request(dbprotocol::Op op, const char* name1, const char* name2, HGLOBAL data, HGLOBAL key) {
     HGLOBAL h = 0;
     EXPECT_EQ(DBBUILDREQUEST(&h, static_cast<INT16>(op), name1, name2, data, key), 0);
     return h;
@@ -70,14 +70,14 @@ TEST(OtherPrograms, AreNotServedAndTheirOwnBlocksAreNotTheOpenersToName) {
 
     // Blocks of the opener's that the other program names: a delete request, a data block, and an
     // add request of the opener's own that it sends claiming to be the opener.
-    const HGLOBAL openerDelete = request(dbclient::Op::RecordDelete, "City2", nullptr, 0, 0);
+    const HGLOBAL openerDelete = request(dbprotocol::Op::RecordDelete, "City2", nullptr, 0, 0);
     const HGLOBAL openerData = block(911, 'o');
     CityBuf forged = seven;
     std::strcpy(forged.data(), "6*6");
     const HGLOBAL forgedData = block(911, 0);
     std::memcpy(GlobalLock(forgedData), forged.data(), 911);
     GlobalUnlock(forgedData);
-    const HGLOBAL forgedAdd = request(dbclient::Op::RecordAdd, "City2", nullptr, forgedData, 0);
+    const HGLOBAL forgedAdd = request(dbprotocol::Op::RecordAdd, "City2", nullptr, forgedData, 0);
 
     const auto servers = pidsOf("dbserver");
     ASSERT_EQ(servers.size(), 1u);
@@ -94,24 +94,24 @@ TEST(OtherPrograms, AreNotServedAndTheirOwnBlocksAreNotTheOpenersToName) {
     LONG openersBlock = 0, readIntoOpeners = 0, ownAdd = 0, ownScan = 0;
     long long forgedName = 0;
     in >> openersBlock >> readIntoOpeners >> ownAdd >> ownScan >> forgedName;
-    EXPECT_EQ(openersBlock, dbserver::ST_BAD_REQUEST_BLOCK);
-    EXPECT_EQ(readIntoOpeners, dbserver::ST_NOT_OPENER);
-    EXPECT_EQ(ownAdd, dbserver::ST_NOT_OPENER);
-    EXPECT_EQ(ownScan, dbserver::ST_NOT_OPENER);
-    EXPECT_EQ(forgedName, dbserver::ST_BAD_REQUEST_BLOCK);
+    EXPECT_EQ(openersBlock, dbprotocol::ST_BAD_REQUEST_BLOCK);
+    EXPECT_EQ(readIntoOpeners, dbprotocol::ST_NOT_OPENER);
+    EXPECT_EQ(ownAdd, dbprotocol::ST_NOT_OPENER);
+    EXPECT_EQ(ownScan, dbprotocol::ST_NOT_OPENER);
+    EXPECT_EQ(forgedName, dbprotocol::ST_BAD_REQUEST_BLOCK);
 
     // The opener's blocks are as they were: none freed, none written.
-    EXPECT_EQ(GlobalSize(openerDelete), dbclient::request::SIZE);
-    EXPECT_EQ(GlobalSize(forgedAdd), dbclient::request::SIZE);
+    EXPECT_EQ(GlobalSize(openerDelete), dbprotocol::request::SIZE);
+    EXPECT_EQ(GlobalSize(forgedAdd), dbprotocol::request::SIZE);
     EXPECT_EQ(bytesOf(openerData), std::vector<std::uint8_t>(911, 'o'));
     // Nothing was added or deleted, and the opener's scan and currency are its own.
-    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", buf.data(), CITY), dbserver::ST_END)
+    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", buf.data(), CITY), dbprotocol::ST_END)
         << "the scan went on from Seven, the record read last";
     ASSERT_EQ(getByPos(hdb, "2*2", buf), 0);
     EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", buf.data(), CITY), 0);
     EXPECT_STREQ(buf.data(), "7*7");
-    EXPECT_EQ(getByPos(hdb, "8*8", buf), dbserver::ST_NOT_FOUND);
-    EXPECT_EQ(getByPos(hdb, "6*6", buf), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos(hdb, "8*8", buf), dbprotocol::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos(hdb, "6*6", buf), dbprotocol::ST_NOT_FOUND);
 
     // The other program's own block, named by the opener, is refused and left alone.
     HWND intruder = 0;
@@ -124,10 +124,10 @@ TEST(OtherPrograms, AreNotServedAndTheirOwnBlocksAreNotTheOpenersToName) {
     const HGLOBAL keyBlock = block(8, 0);
     std::memcpy(GlobalLock(keyBlock), key, 8);
     GlobalUnlock(keyBlock);
-    EXPECT_EQ(DBRECORDGETBYKEY(hdb, "City2", "pos", bait, keyBlock), dbserver::ST_BAD_DATA_BLOCK);
-    EXPECT_EQ(DBRECORDADD(hdb, "City2", bait), dbserver::ST_BAD_DATA_BLOCK);
+    EXPECT_EQ(DBRECORDGETBYKEY(hdb, "City2", "pos", bait, keyBlock), dbprotocol::ST_BAD_DATA_BLOCK);
+    EXPECT_EQ(DBRECORDADD(hdb, "City2", bait), dbprotocol::ST_BAD_DATA_BLOCK);
     EXPECT_EQ(bytesOf(bait), std::vector<std::uint8_t>(911, 'b'));
-    EXPECT_EQ(getByPos(hdb, "bbbbbbb", buf), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos(hdb, "bbbbbbb", buf), dbprotocol::ST_NOT_FOUND);
 
     PostMessage(intruder, WM_DESTROY, 0, 0);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(intruder); }));
@@ -161,7 +161,7 @@ TEST(DictionaryThatIsNoFile, IsRefusedAtOnceAndTheServerEnds) {
             continue;
         HWND hdb = 0;
         EXPECT_EQ(DBOPEN(ownerWindow(), c.directory.c_str(), c.name.c_str(), &hdb),
-                  dbserver::ST_NO_DICTIONARY);
+                  dbprotocol::ST_NO_DICTIONARY);
         EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb); }));
     }
     EXPECT_TRUE(waitUntil([] { return pidsOf("dbserver").empty(); }));

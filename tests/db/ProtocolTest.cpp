@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol table: every operation's entry, the request block's layout through the encoder and the
 // decoder, and the statuses of both sides.
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
-using namespace dbclient;
+using namespace dbprotocol;
 
 namespace {
 
@@ -89,24 +91,79 @@ TEST(Protocol, DecoderTellsAnUnterminatedName) {
 
 TEST(Protocol, StatusesOfBothSidesAreDistinctAndTold) {
     std::set<Status> seen{OK};
-    for (const auto& e : CLIENT_STATUSES) {
+    for (const auto& e : STATUSES) {
         SCOPED_TRACE(std::string(e.name));
         EXPECT_TRUE(seen.insert(e.value).second);
-        EXPECT_TRUE(isClientStatus(e.value));
+        EXPECT_EQ(isClientStatus(e.value), e.side == Side::Client);
         EXPECT_FALSE(isStartError(e.value));
-    }
-    for (const auto& e : dbserver::SERVER_STATUSES) {
-        SCOPED_TRACE(std::string(e.name));
-        EXPECT_TRUE(seen.insert(e.value).second);
-        EXPECT_FALSE(isClientStatus(e.value));
         EXPECT_FALSE(e.meaning.empty());
     }
     // A start error keeps LoadModule's value in its high word: "not found" reads 196605.
     EXPECT_EQ(startError(2), 196605);
     EXPECT_TRUE(isStartError(startError(31)));
+    EXPECT_TRUE(isClientStatus(startError(2)));
     // -3 would read as a start error; the client's "name too long" must not.
     EXPECT_TRUE(isStartError(-3));
     EXPECT_FALSE(isStartError(ST_NAME_TOO_LONG));
+}
+
+// Every status of the table comes back from its number, and its constant is its row's number; a number
+// no one gives, OK and a start error have no row.
+TEST(Protocol, EveryStatusRoundTripsThroughItsNumber) {
+    const std::pair<Status, std::string_view> constants[] = {
+        {ST_NAME_TOO_LONG, "NAME_TOO_LONG"}, {ST_NO_SERVER, "NO_SERVER"}, {ST_ALREADY_SERVED, "ALREADY_SERVED"},
+        {ST_END, "END"},                     {ST_NOT_OPENER, "NOT_OPENER"}, {ST_NO_DATA_FILE, "NO_DATA_FILE"}};
+    for (const auto& [value, name] : constants) {
+        SCOPED_TRACE(std::string(name));
+        ASSERT_NE(findStatus(value), nullptr);
+        EXPECT_EQ(findStatus(value)->name, name);
+    }
+    for (const auto& e : STATUSES) {
+        SCOPED_TRACE(std::string(e.name));
+        ASSERT_NE(findStatus(e.value), nullptr);
+        EXPECT_EQ(findStatus(e.value), &e);
+    }
+    for (const Status none : {OK, Status{-3}, Status{1}, Status{99}, Status{137}, startError(2)}) {
+        SCOPED_TRACE(none);
+        EXPECT_EQ(findStatus(none), nullptr);
+    }
+}
+
+// What each operation is, as the server's checks and its steps read it.
+TEST(Protocol, OperationsSayWhatTheyAre) {
+    for (const Operation& op : OPERATIONS) {
+        SCOPED_TRACE(std::string(op.dbFunction));
+        const Kind& k = KINDS[op.kind];
+        // A key is named in the second name; a step moves along a key.
+        if (op.usesKey) {
+            EXPECT_TRUE(k.name2);
+        }
+        EXPECT_EQ(op.step != Step::None, op.usesKey && op.number != Op::RecordGetByKey);
+        EXPECT_EQ(op.onSet, std::string_view(op.dbFunction).starts_with("DBSET"));
+        EXPECT_EQ(isSetOperation(number(op.number)), op.onSet);
+        EXPECT_EQ(&operation(op.number), &op);
+    }
+    EXPECT_EQ(operation(Op::RecordGetPrev).step, Step::Prev);
+    EXPECT_EQ(operation(Op::RecordFindLast).step, Step::Last);
+    for (const Op unserved : {Op::RecordGetCurrency, Op::RecordUpdCurrency, Op::RecordFindByKey})
+        EXPECT_FALSE(operation(unserved).served);
+    EXPECT_FALSE(isOperation(-1));
+    EXPECT_FALSE(isOperation(OPERATION_COUNT));
+    EXPECT_FALSE(isSetOperation(OPERATION_COUNT));
+}
+
+// dbserver's README lists every status in its table, by number and name.
+TEST(Protocol, ServerReadmeListsEveryStatus) {
+    std::ifstream file(ORBIS_SOURCE_DIR "/dbserver/README.md");
+    ASSERT_TRUE(file) << "dbserver/README.md";
+    std::stringstream text;
+    text << file.rdbuf();
+    for (const auto& e : STATUSES) {
+        if (e.side != Side::Server)
+            continue;
+        const std::string row = "| " + std::to_string(e.value) + " | " + std::string(e.name) + " |";
+        EXPECT_NE(text.str().find(row), std::string::npos) << row;
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The request blocks DBCALL and XDBCALL send, as a stand-in server window of this program receives
 // them: real shared blocks, the real call frame, a window procedure that records what arrived.
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 struct Received {
     UINT message = 0;
-    dbclient::Request req;
+    dbprotocol::Request req;
     std::string name1, name2;
     HGLOBAL dataBlock = 0, keyBlock = 0;
     DWORD dataSize = 0, keySize = 0;
@@ -40,9 +40,9 @@ LRESULT SPYPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     Received r;
     r.message = m;
     const auto* b = static_cast<const std::uint8_t*>(GlobalLock(wp));
-    if (b && GlobalSize(wp) == dbclient::request::SIZE) {
+    if (b && GlobalSize(wp) == dbprotocol::request::SIZE) {
         const auto d =
-            dbclient::decodeRequest(std::span<const std::uint8_t, dbclient::request::SIZE>(b, 105));
+            dbprotocol::decodeRequest(std::span<const std::uint8_t, dbprotocol::request::SIZE>(b, 105));
         r.req = d.req;
         r.name1 = std::string(d.req.name1);
         r.name2 = std::string(d.req.name2);

@@ -10,7 +10,7 @@
 #include <map>
 
 using namespace dbserver;
-using dbclient::request::SIZE;
+using dbprotocol::request::SIZE;
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(RequestCheck, PassedRequestNamesItsRecordKeyAndBlocks) {
     const Dictionary dict = parseDictionary(ORBIS_DICTIONARY).value();
     const CheckedRequest r = checkRequest(block(14, "State2", "state", 12, 24), &dict, sizeOf);
     ASSERT_EQ(r.status, OK);
-    EXPECT_EQ(r.op, dbclient::Op::RecordGetByKey);
+    EXPECT_EQ(r.op, dbprotocol::Op::RecordGetByKey);
     EXPECT_EQ(dict.records[r.record].name, "State2");
     EXPECT_EQ(dict.records[r.record].keys[r.key].name, "state");
     EXPECT_EQ(r.dataBlock, 12);

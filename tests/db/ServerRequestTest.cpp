@@ -2,8 +2,8 @@
 // Request blocks as the real server receives them: malformed ones refused while it goes on serving,
 // a second open refused, and the server ending with the program that opened its database.
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace dbtest;
 
 namespace {
 
-using Block = std::array<std::uint8_t, dbclient::request::SIZE>;
+using Block = std::array<std::uint8_t, dbprotocol::request::SIZE>;
 
 HGLOBAL shared(std::size_t size, std::uint8_t fill) {
     const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(size));
@@ -33,10 +33,10 @@ std::vector<std::uint8_t> bytesOf(HGLOBAL h) {
 
 // A request block written byte for byte, so that it may break every rule.
 HGLOBAL requestBlock(int op, const std::string& name1, const std::string& name2, HGLOBAL data, HGLOBAL key,
-                     std::size_t size = dbclient::request::SIZE) {
+                     std::size_t size = dbprotocol::request::SIZE) {
     const HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(size));
     auto* b = static_cast<std::uint8_t*>(GlobalLock(h));
-    if (size >= dbclient::request::SIZE) {
+    if (size >= dbprotocol::request::SIZE) {
         b[0] = static_cast<std::uint8_t>(op & 0xFF);
         b[1] = static_cast<std::uint8_t>((op >> 8) & 0xFF);
         std::memcpy(b + 2, name1.data(), std::min<std::size_t>(name1.size(), 67));
@@ -77,7 +77,7 @@ class ServerRequestTest : public testing::Test {
         ASSERT_EQ(XDBRECORDGETBYKEY(hdb_, "City2", "pos", rec.data(), 911, key, 8), 0);
         EXPECT_STREQ(rec.data() + 8, "Seven");
         ASSERT_EQ(XDBRECORDGETFIRST(hdb_, "City2", "pos", rec.data(), 911), 0);
-        EXPECT_EQ(XDBRECORDGETNEXT(hdb_, "City2", "pos", rec.data(), 911), dbserver::ST_END);
+        EXPECT_EQ(XDBRECORDGETNEXT(hdb_, "City2", "pos", rec.data(), 911), dbprotocol::ST_END);
     }
 
     Database db_;
@@ -102,22 +102,22 @@ TEST_F(ServerRequestTest, MalformedRequestsAreRefusedAndChangeNothing) {
     };
     constexpr std::size_t FREED = SIZE_MAX;
     const Case cases[] = {
-        {"operation 30", 30, "City2", "pos", 911, 8, dbserver::ST_BAD_OPERATION},
-        {"operation -7", -7, "City2", "pos", 911, 8, dbserver::ST_BAD_OPERATION},
-        {"unterminated record type", 16, long67, "", 911, 0, dbserver::ST_NAME_UNTERMINATED},
-        {"unterminated key", 14, "City2", long32, 911, 8, dbserver::ST_NAME_UNTERMINATED},
-        {"unknown record type", 16, "Town2", "", 911, 0, dbserver::ST_UNKNOWN_RECORD},
-        {"unknown key", 10, "City2", "county", 911, 0, dbserver::ST_UNKNOWN_KEY},
-        {"no data block", 16, "City2", "", 0, 0, dbserver::ST_BAD_DATA_BLOCK},
-        {"freed data block", 16, "City2", "", FREED, 0, dbserver::ST_BAD_DATA_BLOCK},
-        {"undersized add", 16, "City2", "", 910, 0, dbserver::ST_BAD_DATA_BLOCK},
-        {"undersized update", 17, "City2", "", 276, 0, dbserver::ST_BAD_DATA_BLOCK},
-        {"undersized read", 10, "City2", "pos", 500, 0, dbserver::ST_BAD_DATA_BLOCK},
-        {"undersized key block", 14, "City2", "city", 911, 19, dbserver::ST_BAD_KEY_BLOCK},
-        {"freed key block", 14, "City2", "pos", 911, FREED, dbserver::ST_BAD_KEY_BLOCK},
-        {"unsupported find by key", 9, "City2", "pos", 911, 0, dbserver::ST_NOT_SUPPORTED},
-        {"set operation", 23, "CityState", "State2", 911, 0, dbserver::ST_NO_SETS},
-        {"second open", 0, db_.directory(), DICTIONARY_NAME, 0, 0, dbserver::ST_ALREADY_OPEN},
+        {"operation 30", 30, "City2", "pos", 911, 8, dbprotocol::ST_BAD_OPERATION},
+        {"operation -7", -7, "City2", "pos", 911, 8, dbprotocol::ST_BAD_OPERATION},
+        {"unterminated record type", 16, long67, "", 911, 0, dbprotocol::ST_NAME_UNTERMINATED},
+        {"unterminated key", 14, "City2", long32, 911, 8, dbprotocol::ST_NAME_UNTERMINATED},
+        {"unknown record type", 16, "Town2", "", 911, 0, dbprotocol::ST_UNKNOWN_RECORD},
+        {"unknown key", 10, "City2", "county", 911, 0, dbprotocol::ST_UNKNOWN_KEY},
+        {"no data block", 16, "City2", "", 0, 0, dbprotocol::ST_BAD_DATA_BLOCK},
+        {"freed data block", 16, "City2", "", FREED, 0, dbprotocol::ST_BAD_DATA_BLOCK},
+        {"undersized add", 16, "City2", "", 910, 0, dbprotocol::ST_BAD_DATA_BLOCK},
+        {"undersized update", 17, "City2", "", 276, 0, dbprotocol::ST_BAD_DATA_BLOCK},
+        {"undersized read", 10, "City2", "pos", 500, 0, dbprotocol::ST_BAD_DATA_BLOCK},
+        {"undersized key block", 14, "City2", "city", 911, 19, dbprotocol::ST_BAD_KEY_BLOCK},
+        {"freed key block", 14, "City2", "pos", 911, FREED, dbprotocol::ST_BAD_KEY_BLOCK},
+        {"unsupported find by key", 9, "City2", "pos", 911, 0, dbprotocol::ST_NOT_SUPPORTED},
+        {"set operation", 23, "CityState", "State2", 911, 0, dbprotocol::ST_NO_SETS},
+        {"second open", 0, db_.directory(), DICTIONARY_NAME, 0, 0, dbprotocol::ST_ALREADY_OPEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,10 +147,10 @@ TEST_F(ServerRequestTest, MalformedRequestsAreRefusedAndChangeNothing) {
 TEST_F(ServerRequestTest, StaleOrShortRequestBlockIsRefused) {
     const HGLOBAL freed = requestBlock(14, "City2", "pos", 0, 0);
     GlobalFree(freed);
-    EXPECT_EQ(send(freed), dbserver::ST_BAD_REQUEST_BLOCK);
-    EXPECT_EQ(send(0), dbserver::ST_BAD_REQUEST_BLOCK);
+    EXPECT_EQ(send(freed), dbprotocol::ST_BAD_REQUEST_BLOCK);
+    EXPECT_EQ(send(0), dbprotocol::ST_BAD_REQUEST_BLOCK);
     const HGLOBAL shortBlock = requestBlock(14, "", "", 0, 0, 104);
-    EXPECT_EQ(send(shortBlock), dbserver::ST_BAD_REQUEST_BLOCK);
+    EXPECT_EQ(send(shortBlock), dbprotocol::ST_BAD_REQUEST_BLOCK);
     GlobalFree(shortBlock);
     stillServing();
 }

@@ -2,8 +2,8 @@
 // The server on a disk that is slow (a commit that takes longer than the client's send limit) and on
 // one that is full (no file may grow).
 #include "dbclient/DbTalk.h"
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST_F(SlowDisk, TheRecordIsTakenFromItsBlockBeforeTheSlowCommit) {
     std::memcpy(GlobalLock(data), alpha.data(), CITY);
     GlobalUnlock(data);
     ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
-    EXPECT_EQ(DBRECORDADD(hdb_, "City2", data), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(DBRECORDADD(hdb_, "City2", data), dbprotocol::ST_NO_SERVER);
     ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
     GlobalFree(data);
     const std::vector<HGLOBAL> others = scribble(16, 'B');
@@ -96,11 +96,11 @@ TEST_F(SlowDisk, TheBlocksOfACallThatTimedOutAreKeptUntilTheServerAnswers) {
 
     ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
     CityBuf alpha = city("1*1", "Alpha", 'a');
-    EXPECT_EQ(XDBRECORDADD(hdb, "City2", alpha.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", alpha.data(), CITY), dbprotocol::ST_NO_SERVER);
     std::vector<HGLOBAL> others = scribble(8, 'B');
     // A second call waits behind the slow one and times out too.
     CityBuf gamma = city("3*3", "Gamma", 'c');
-    EXPECT_EQ(XDBRECORDADD(hdb, "City2", gamma.data(), CITY), dbclient::ST_NO_SERVER);
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", gamma.data(), CITY), dbprotocol::ST_NO_SERVER);
     const std::vector<HGLOBAL> more = scribble(8, 'D');
     others.insert(others.end(), more.begin(), more.end());
     EXPECT_EQ(dbclient::heldBlocks(), 2u) << "the data blocks of both calls are kept for the server";
@@ -116,7 +116,7 @@ TEST_F(SlowDisk, TheBlocksOfACallThatTimedOutAreKeptUntilTheServerAnswers) {
     // Only those two records are there.
     ASSERT_EQ(XDBRECORDGETFIRST(hdb, "City2", "pos", got.data(), CITY), 0);
     ASSERT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), 0);
-    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), dbserver::ST_END);
+    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), dbprotocol::ST_END);
     for (HGLOBAL h : others)
         GlobalFree(h);
 }
@@ -150,8 +150,8 @@ TEST(FullDisk, TheDatabaseStillOpensAndReads) {
     ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
     EXPECT_EQ(got, one);
     CityBuf two = city("2*2", "Two", 't');
-    EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbserver::ST_STORAGE);
-    EXPECT_EQ(getByPos(hdb, "2*2", got), dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbprotocol::ST_STORAGE);
+    EXPECT_EQ(getByPos(hdb, "2*2", got), dbprotocol::ST_NOT_FOUND);
     ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
     EXPECT_EQ(got, one);
     DBCLOSE(hdb);
@@ -191,7 +191,7 @@ TEST(FullDisk, OnARealFullFileSystemTheDatabaseStillOpensAndReads) {
         ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
         EXPECT_EQ(got, one);
         CityBuf two = city("2*2", "Two", 't');
-        EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbserver::ST_STORAGE);
+        EXPECT_EQ(XDBRECORDADD(hdb, "City2", two.data(), CITY), dbprotocol::ST_STORAGE);
         ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
         EXPECT_EQ(got, one);
         DBCLOSE(hdb);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dbclient/DbTalk.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Status.h"
 #include "geodata/OrbIo.h"
 #include "shell/OrbisErr.h"
 #include "tests/db/Harness.h"

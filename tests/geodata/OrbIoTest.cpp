@@ -19,7 +19,7 @@ TEST_F(OrbIoTest, CityScanGivesPosKeyOrderThenZeroWithoutAMessage) {
         seen.push_back(std::string(T_CITY.pos) + " " + T_CITY.city + " " + std::to_string(T_CITY.stateno));
     while (GETCITYNEXT());
     EXPECT_EQ(seen, (std::vector<std::string>{"100*50 Alpha 1", "20*300 Beta 2", "99*99 Gamma 3"}));
-    EXPECT_EQ(DWSTATUS, dbserver::ST_END);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_END);
     EXPECT_TRUE(BOXES.empty());
     EXPECT_FALSE(BPROGRAMENDING);
 }
@@ -51,7 +51,7 @@ TEST_F(OrbIoTest, CityNotOnFileGivesZeroAndLeavesTheBuffer) {
     const City2 before = T_CITY;
     char other[20] = "salem";
     EXPECT_EQ(GETCITYCITY(other), 0);
-    EXPECT_EQ(DWSTATUS, dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_NOT_FOUND);
     EXPECT_EQ(std::memcmp(&before, &T_CITY, sizeof T_CITY), 0);
     EXPECT_TRUE(BOXES.empty());
 }
@@ -83,12 +83,12 @@ TEST_F(OrbIoTest, FailedReadClosesTheDatabaseShowsTheBoxThenDestroysTheMainWindo
     const HWND server = HDB;
     GETSTATE(77);
     ASSERT_EQ(BOXES.size(), 1u);
-    EXPECT_EQ(BOXES[0].text, "IO Error.\nError Code:  " + std::to_string(dbserver::ST_NOT_FOUND));
+    EXPECT_EQ(BOXES[0].text, "IO Error.\nError Code:  " + std::to_string(dbprotocol::ST_NOT_FOUND));
     EXPECT_EQ(BOXES[0].caption, "ORBIS ERROR");
     EXPECT_EQ(BOXES[0].flags, MB_ICONEXCLAMATION | MB_OK);
     EXPECT_EQ(BOXES[0].owner, HWNDMAIN);
     EXPECT_FALSE(BOXES[0].databaseStillServed); // closed before the box
-    EXPECT_EQ(DWSTATUS, dbserver::ST_NOT_FOUND);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_NOT_FOUND);
     EXPECT_TRUE(BPROGRAMENDING);
     EXPECT_TRUE(destroyArrives());
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(server); }));
@@ -96,7 +96,7 @@ TEST_F(OrbIoTest, FailedReadClosesTheDatabaseShowsTheBoxThenDestroysTheMainWindo
     // The next failed read of the same handler takes the path without a second box.
     char key[8] = "1*1";
     GETCITYPOS(key);
-    EXPECT_EQ(DWSTATUS, dbclient::ST_NO_SERVER);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(BOXES.size(), 1u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(OrbIoTest, ServerFailingInTheMiddleOfAScanIsNotTheEndOfTheRecords) {
     ASSERT_EQ(killAll("dbserver"), 1u);
     ASSERT_TRUE(waitUntil([] { return !IsWindow(HDB); }));
     EXPECT_EQ(GETCITYNEXT(), 0);
-    EXPECT_EQ(DWSTATUS, dbclient::ST_NO_SERVER);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_NO_SERVER);
     ASSERT_EQ(BOXES.size(), 1u);
     EXPECT_EQ(BOXES[0].text, "IO Error.\nError Code:  -1");
     EXPECT_EQ(BOXES[0].owner, 0); // no main window yet
@@ -116,9 +116,9 @@ TEST_F(OrbIoTest, ServerFailingInTheMiddleOfAScanIsNotTheEndOfTheRecords) {
 
 TEST_F(OrbIoTest, FirstReadOfAnEmptyTypeTakesTheErrorPath) {
     GETSTATEFIRST();
-    EXPECT_EQ(DWSTATUS, dbserver::ST_END);
+    EXPECT_EQ(DWSTATUS, dbprotocol::ST_END);
     ASSERT_EQ(BOXES.size(), 1u);
-    EXPECT_EQ(BOXES[0].text, "IO Error.\nError Code:  " + std::to_string(dbserver::ST_END));
+    EXPECT_EQ(BOXES[0].text, "IO Error.\nError Code:  " + std::to_string(dbprotocol::ST_END));
 }
 
 TEST_F(OrbIoTest, ErrorBoxShowsTheStatusInSignedDecimal) {

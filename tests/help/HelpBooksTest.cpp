@@ -5,8 +5,8 @@
 
 #include "platform/gdi/Resources.h"
 
-#include "dbclient/Protocol.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Protocol.h"
+#include "dbprotocol/Status.h"
 #include "platform/core/Api.h"
 #include "shell/Orbis.h"
 
@@ -89,13 +89,11 @@ QString page(const char* name) {
 TEST(HelpBooks, TroublePageExplainsEveryStatusAnErrorBoxCanShow) {
     const QString html = page("trouble.html");
     std::vector<std::int32_t> statuses{STATUSCWDTOOLONG};
-    for (const auto& e : dbserver::SERVER_STATUSES)
-        statuses.push_back(e.value);
-    for (const auto& e : dbclient::CLIENT_STATUSES)
+    for (const auto& e : dbprotocol::STATUSES)
         statuses.push_back(e.value);
     for (const HINSTANCE error : {platform::START_ERROR_OUT_OF_MEMORY, HINSTANCE(2), platform::START_ERROR_ACCESS,
                                   platform::START_ERROR_BAD_FORMAT, platform::START_ERROR_NO_ANSWER})
-        statuses.push_back(dbclient::startError(static_cast<std::uint16_t>(error)));
+        statuses.push_back(dbprotocol::startError(static_cast<std::uint16_t>(error)));
     for (const std::int32_t status : statuses) {
         SCOPED_TRACE(status);
         // A row of its own: the code in the first cell, then its meaning and what to do.

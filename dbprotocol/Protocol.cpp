@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding and decoding of the 105-byte request block.
-#include "dbclient/Protocol.h"
+#include "dbprotocol/Protocol.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace dbclient {
+namespace dbprotocol {
 namespace {
 
 void putWord(std::span<std::uint8_t, request::SIZE> block, Field f, std::uint16_t v) {
@@ -58,4 +58,4 @@ Decoded decodeRequest(std::span<const std::uint8_t, request::SIZE> block) {
     return d;
 }
 
-} // namespace dbclient
+} // namespace dbprotocol
