@@ -9,7 +9,7 @@
 // modes refuse it as they refuse a user. That is for good, which is why these cases have a program of
 // their own.
 #include "dbclient/DbTalk.h"
-#include "dbserver/Status.h"
+#include "dbprotocol/Status.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_F(OpenCause, ADatabaseTheUserMayOnlyReadNamesTheRefusedOpen) {
         const Refusal r = refusedOpen(db);
         chmod(folder.c_str(), 0700);
         chmod(data.c_str(), 0600);
-        EXPECT_EQ(r.status, dbserver::ST_STORAGE);
+        EXPECT_EQ(r.status, dbprotocol::ST_STORAGE);
         EXPECT_NE(r.says.find(c.says), std::string::npos) << r.says;
         expectNoSQLiteFiller(r.says);
         EXPECT_FALSE(std::filesystem::exists(db.path("orbisdb2.db-wal")));
@@ -179,31 +179,31 @@ TEST_F(OpenCause, AForeignOrChangedDataFileNamesWhatDoesNotMatch) {
         const char* says;
     } cases[] = {
         {"a text file", [](const auto& p) { std::ofstream(p) << std::string(4096, 'x'); },
-         dbserver::ST_NOT_A_DATABASE, "is not a database"},
+         dbprotocol::ST_NOT_A_DATABASE, "is not a database"},
         {"another program's database",
          [](const auto& p) {
              std::filesystem::remove(p);
              sql(p, "CREATE TABLE notes (t TEXT); CREATE TABLE tags (n TEXT)");
          },
-         dbserver::ST_NOT_A_DATABASE,
+         dbprotocol::ST_NOT_A_DATABASE,
          "orbisdb2.db: not an Orbis database: it holds the tables notes, tags and no table orbis_layout"},
         {"a record type of another size",
          [](const auto& p) { sql(p, "UPDATE orbis_layout SET size = 912 WHERE record = 'City2'"); },
-         dbserver::ST_DATA_MISMATCH,
+         dbprotocol::ST_DATA_MISMATCH,
          "the data file lays out the record type City2 as 912 bytes, key pos text 0 8, key city text 8 20; "
          "the dictionary, as 911 bytes, key pos text 0 8, key city text 8 20"},
         {"a key of another width",
          [](const auto& p) { sql(p, "UPDATE orbis_layout SET width = 22 WHERE key = 'state'"); },
-         dbserver::ST_DATA_MISMATCH,
+         dbprotocol::ST_DATA_MISMATCH,
          "the record type State2 as 276 bytes, key stateno int16 0 2, key state text 2 22; the dictionary, "
          "as "
          "276 bytes, key stateno int16 0 2, key state text 2 21"},
         {"a record table gone", [](const auto& p) { sql(p, "DROP TABLE rec_State2"); },
-         dbserver::ST_DATA_MISMATCH,
+         dbprotocol::ST_DATA_MISMATCH,
          "the data file has no table rec_State2 for the record type State2 that its orbis_layout describes"},
         {"a record table its layout does not describe",
          [](const auto& p) { sql(p, "DELETE FROM orbis_layout WHERE record = 'City2'"); },
-         dbserver::ST_DATA_MISMATCH,
+         dbprotocol::ST_DATA_MISMATCH,
          "the data file holds a table rec_City2 that orbis_layout does not describe"},
     };
     for (const auto& c : cases) {
