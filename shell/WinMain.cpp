@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* DATABASENAME = "orbisdb2.dbd";
+// The id of the desktop entry that the installation gives Orbis.
+constexpr const char* DESKTOPENTRY = "io.github.orbis_gazetteer.Orbis";
 // The directory travels in the 67-byte first-name field of the open request, with its terminator.
 constexpr std::size_t DBDIRFIELD = 67;
 
@@ -85,6 +87,7 @@ int runMessageLoop() {
 } // namespace
 
 int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR /*cmdLine*/, int showCmd) {
+    SetDesktopEntryName(DESKTOPENTRY);
     if (refuseSecondCopy(previous))
         return 0;
     READSETTINGS();

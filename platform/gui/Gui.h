@@ -213,6 +213,12 @@ constexpr LRESULT CB_ERR = -1;
 // system cannot tell what it shows), such as "Map of the United States". Windows-1252.
 void SetClientAccessibleName(HWND wnd, LPCSTR name);
 
+// ---- The desktop ----
+// The program's desktop entry, by its id (the entry's file name without ".desktop"): the desktop
+// matches the program's windows to the entry's name and icon by it (on Wayland, their application
+// id). Named before the first window is created.
+void SetDesktopEntryName(LPCSTR id);
+
 namespace platform {
 
 // Puts the window services behind the core's hooks (the loop, window creation, the message box).

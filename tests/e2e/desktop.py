@@ -227,11 +227,18 @@ def text_of(acc):
     return name(acc)
 
 
+# X screen pixels per pixel of the accessible extents. Qt's bridge may give the extents in its
+# device-independent pixels, which a high-density screen (Xft.dpi 192) shows at twice their size; the
+# high-density test measures this on its own screen.
+EXTENT_SCALE = 1
+
+
 def centre(acc):
+    """The middle of the accessible's extents, in X screen pixels; None while it has no place."""
     e = acc.get_extents(Atspi.CoordType.SCREEN)
     if e.width <= 0 or e.height <= 0:
         return None
-    return e.x + e.width // 2, e.y + e.height // 2
+    return (e.x + e.width // 2) * EXTENT_SCALE, (e.y + e.height // 2) * EXTENT_SCALE
 
 
 class Program:

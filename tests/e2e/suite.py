@@ -62,7 +62,7 @@ class Run:
     """One user's desktop session of Orbis: a data directory holding the suite's database, a settings
     directory and a session directory of its own, all under one temporary folder."""
 
-    def __init__(self, build, fixture_db, artifacts):
+    def __init__(self, build, fixture_db, artifacts, screen=(1024, 768)):
         self.build = build
         self.artifacts = artifacts
         self.tmp = tempfile.mkdtemp(prefix="orbis-e2e-")
@@ -72,7 +72,7 @@ class Run:
         for f in ("orbisdb2.dbd", "orbisdb2.db"):
             shutil.copy(os.path.join(fixture_db, f), self.data)
         # Last, so that nothing above can fail with the X server left running.
-        self.desktop = Desktop(self.tmp)
+        self.desktop = Desktop(self.tmp, *screen)
         self.program = None
         self.starts = 0
         # The cities on file as the flows change them (an add, a delete), and the default marker colour.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
@@ -244,6 +246,14 @@ TEST(Startup, OnAScreenOf640By480ShowsNoDisplayWarning) {
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(code, 0);
+}
+
+// The desktop matches the program's windows to its menu entry by the entry's id (on Wayland, the
+// windows' application id): the program names the id that the installation gives its entry.
+TEST(Startup, NamesItsDesktopEntryToTheDesktop) {
+    QString named;
+    runOrbis({}, [&](Driver&) { named = QGuiApplication::desktopFileName(); });
+    EXPECT_EQ(named.toStdString(), "io.github.orbis_gazetteer.Orbis");
 }
 
 // Both ways out: the window's close (the system menu or the window manager) and Exit.
