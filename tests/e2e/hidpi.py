@@ -71,6 +71,7 @@ class ScaledRun(suite.Run):
         first, about = self.launch()
         check(first == "About Orbis", f"Orbis opened {first!r} at scale {self.scale}")
         self.main = self.program.window("Orbis")
+        self.about_frame = frame("About Orbis")
         press(find(about, "push button", "Okay"))
         self.program.gone("About Orbis")
         x, y, w, h = client_geometry(x_window("Orbis"))
@@ -124,6 +125,14 @@ def frame(title):
     return (x - left, y - top, x + w + right, y + h + bottom), (w, h)
 
 
+def in_program_pixels(run, outer, size):
+    """A window's place from the map window's client area, which a template's place is counted from
+    (the window manager's frame around it keeps its size in X pixels), and its client area's size, in
+    the program's pixels."""
+    ox, oy = run.client_origin
+    return ((outer[0] - ox) / run.scale, (outer[1] - oy) / run.scale), (size[0] / run.scale, size[1] / run.scale)
+
+
 def close(run, title):
     suite.close_window(run, title, "Return")
 
@@ -142,18 +151,15 @@ def observe(run):
 
     # A click on a marker opens its city's window; one for the left part of the map stands at its place
     # beside the map, one for the right part where its template puts it.
+    seen["About Orbis"] = in_program_pixels(run, *run.about_frame)
     for c in (city("Tucson"), city("Boston")):
         run.click_city(c)
         run.program.window(c["city"])
         outer, size = frame(c["city"])
-        place = outer[:2]
-        # Compared across scales from the map window's client area, which a template's place is
-        # counted from: the window manager's frame around it keeps its size in X pixels.
-        ox, oy = run.client_origin
-        seen[c["city"]] = (((place[0] - ox) / s, (place[1] - oy) / s), (size[0] / s, size[1] / s))
+        seen[c["city"]] = in_program_pixels(run, outer, size)
         if c["x"] < 300:
-            check(place == (MOVED_TO[0] * s, MOVED_TO[1] * s),
-                  f"{c['city']}'s window stands at {place}, not at {MOVED_TO} times {s}")
+            check(outer[:2] == (MOVED_TO[0] * s, MOVED_TO[1] * s),
+                  f"{c['city']}'s window stands at {outer[:2]}, not at {MOVED_TO} times {s}")
         close(run, c["city"])
 
     # The quiz puts the pointer just past the asked marker's lower right corner and keeps its question
@@ -181,6 +187,9 @@ def observe(run):
     run.click_city(c)
     title = suite.state_title(state)
     run.program.window(title)
+    outer, _ = frame(title)
+    check(outer[:2] == (MOVED_TO[0] * s, MOVED_TO[1] * s),
+          f"the state window stands at {outer[:2]}, not at {MOVED_TO} times {s}")
     # The state window covers the map from its frame on; left of it, the state is painted over and
     # the rest is as it was, but for the capital's highlighted marker.
     left = MOVED_TO[0] - 10
@@ -223,9 +232,9 @@ def compare(base, scaled, scale):
     check(scaled["client"] == (base["client"][0] * scale, base["client"][1] * scale),
           f"the map window's client area is {scaled['client']} at scale {scale}, {base['client']} at 1")
     check(scaled["map"] == base["map"], "the map at scale 2 is not the map at scale 1 at twice its size")
-    # Both windows keep their size; Boston's (not moved) keeps its place from the map window's client
-    # area (Tucson's screen place is checked at each scale).
-    for title in ("Tucson", "Boston"):
+    # Every window keeps its size; those not moved keep their place from the map window's client area
+    # (Tucson's screen place is checked at each scale).
+    for title in ("About Orbis", "Tucson", "Boston"):
         (bx, by), bsize = base[title]
         (sx, sy), ssize = scaled[title]
         check(ssize == bsize, f"{title}'s window is {ssize} at scale {scale}, {bsize} at 1")
@@ -284,8 +293,8 @@ def main(argv):
             finally:
                 run.close()
             w, h = seen[scale]["client"]
-            print(f"ok scale {scale}: the map window's client area is {w} x {h} X pixels, the map {w} x {MAP_H * scale}",
-                  flush=True)
+            print(f"ok scale {scale}: the map window's client area is {w} x {h} X pixels, "
+                  f"the map {w} x {MAP_H * scale}", flush=True)
         compare(seen[1], seen[2], 2)
         print("ok scale 2 shows scale 1 at twice its size", flush=True)
         for screen, scale, refused in REFUSAL_CASES:
