@@ -3,6 +3,7 @@
 
 #include "platform/gui/Gui.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>

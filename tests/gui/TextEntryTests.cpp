@@ -20,7 +20,7 @@ using platform::gui::fromCp1252;
 
 namespace {
 
-constexpr int IDLIMITED = 951, IDNARROW = 952, IDNOTES = 953, IDCLOSE = 954;
+constexpr int IDLIMITED = 961, IDNARROW = 962, IDNOTES = 963, IDCLOSE = 964;
 
 BOOL entryProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
@@ -87,11 +87,11 @@ protected:
         }
     }
     void run(std::function<void(Dialog&)> act) {
-        automation::onDialog({950, {}, {}}, [act = std::move(act)](Dialog& d) {
+        automation::onDialog({960, {}, {}}, [act = std::move(act)](Dialog& d) {
             act(d);
             d.click(IDCLOSE);
         });
-        DialogBox(platform::currentInstance(), MAKEINTRESOURCE(950), main, &entryProc);
+        DialogBox(platform::currentInstance(), MAKEINTRESOURCE(960), main, &entryProc);
     }
     HWND main = 0;
 };
@@ -100,7 +100,7 @@ class EveryWay : public TextEntry, public ::testing::WithParamInterface<Way> {};
 
 // 5,000 hostile characters into an empty edit, and an accent that begins a paste joining the letter
 // already before the cursor.
-TEST_P(EveryWay, StoresWhatTheEditShowsComposedAndCutAtItsRoom) {
+TEST_P(EveryWay, StoresWhatItShowsComposedAndCutAtItsRoom) {
     const Way way = GetParam();
     struct Offer {
         const char* what;
