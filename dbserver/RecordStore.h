@@ -104,6 +104,10 @@ class RecordStore {
     sqlite3_stmt* query(Query q, std::size_t record, std::size_t key);
     Status checkLayouts();
     Status createRecordTable(const RecordDef& r);
+    bool hasTable(const RecordDef& r);
+    // A refusal of the open, with the cause in the server's words (why_).
+    Status refuse(Status status, std::string why);
+    std::string sqliteWhy() const;
     sqlite3_stmt* prepared(const std::string& sql);
     Status readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position);
     Status storageFailure();
@@ -115,6 +119,7 @@ class RecordStore {
     std::vector<KeyCache> caches_;
     std::map<std::string, sqlite3_stmt*> statements_;
     std::vector<sqlite3_stmt*> queries_; // by record type, key and query; owned by statements_
+    std::string why_;                    // what a refused open found, when SQLite's own text would not say
 };
 
 } // namespace dbserver

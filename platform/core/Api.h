@@ -157,11 +157,21 @@ bool isInstanceRunning(HINSTANCE instance);
 int startTimeoutMs();
 
 // The send of SendMessage, with its failure told apart from an answer: nullopt when the window names
-// no live window, its program ended, or it did not answer within the time limit.
+// no live window, its program ended, or it did not answer within the time limit and its margin.
 std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The time limit of a send between programs, in milliseconds ($ORBIS_SEND_TIMEOUT_MS, else 5000).
+// The time limit of a send between programs, in milliseconds ($ORBIS_SEND_TIMEOUT_MS, else 5000). The
+// receiving program is told the moment it ends (sendDeadlineNs); the sender waits sendMarginMs() past it
+// before it gives up, so that an answer made just in time still reaches it.
 int sendTimeoutMs();
+// How long a sender waits past its deadline for the answer, in milliseconds ($ORBIS_SEND_MARGIN_MS,
+// else 2000): room for a change committed just before the deadline to be answered.
+int sendMarginMs();
+// The deadline of the sent message being handled: the end of its sender's time limit, in nanoseconds of
+// CLOCK_MONOTONIC. A change that cannot be made before it must not be made at all, since its sender
+// will by then report it as failed. nullopt outside a message sent by another program, and for a
+// sender that gave none.
+std::optional<std::int64_t> sendDeadlineNs();
 
 // GlobalAlloc followed by a copy of the first bytes into the new block (no more than its size), under
 // one hold of the session lock: what GlobalAlloc, GlobalLock, a copy and GlobalUnlock do, at a third

@@ -18,10 +18,14 @@
 
 namespace platform::detail {
 
-std::int64_t nowMs() {
+std::int64_t nowNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::int64_t nowMs() {
+    return nowNs() / 1000000;
 }
 
 namespace {

@@ -117,7 +117,8 @@ class Channel {
     bool sawHello_ = false;
 };
 
-// Milliseconds of the monotonic clock.
+// Milliseconds and nanoseconds of the monotonic clock.
 std::int64_t nowMs();
+std::int64_t nowNs();
 
 } // namespace platform::detail

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frames on the message sockets. A program connects to another's socket once, says who it is
 // (Hello), and then sends it Send and Post frames on that connection; the answer to a Send comes
-// back on the same connection as a Reply with the Send's sequence number.
+// back on the same connection as a Reply with the Send's sequence number. A Send carries the moment its
+// sender's time limit ends on CLOCK_MONOTONIC, which both programs read alike: a change the receiver
+// could only finish after it must not be made (see sendDeadlineNs()).
 #pragma once
 
 #include "platform/core/Types.h"
@@ -34,7 +36,9 @@ struct Frame {
     std::uint32_t reserved;
     std::int64_t lParam;
     std::int64_t result;
+    // Send: the sender's deadline in CLOCK_MONOTONIC nanoseconds; 0 when it gives none.
+    std::int64_t deadlineNs;
 };
-static_assert(sizeof(Frame) == 40);
+static_assert(sizeof(Frame) == 48);
 
 } // namespace platform::detail

@@ -44,9 +44,12 @@ HINSTANCE ownerOf(detail::Process& p, HWND wnd) {
 LRESULT callLocal(detail::Process& p, detail::LocalWindow& w, HWND wnd, UINT msg, WPARAM wParam,
                   LPARAM lParam, HINSTANCE sender) {
     HINSTANCE outer = p.sender;
+    const std::int64_t outerDeadline = p.sendDeadlineNs;
     p.sender = sender;
+    p.sendDeadlineNs = 0; // a call within the program waits as long as it takes
     LRESULT result = w.proc(wnd, msg, wParam, lParam);
     p.sender = outer;
+    p.sendDeadlineNs = outerDeadline;
     return result;
 }
 
@@ -111,6 +114,26 @@ int sendTimeoutMs() {
         }
     }
     return 5000;
+}
+
+int sendMarginMs() {
+    const char* text = std::getenv("ORBIS_SEND_MARGIN_MS");
+    if (text != nullptr) {
+        char* end = nullptr;
+        long v = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && v >= 0 && v <= 3600000) {
+            return static_cast<int>(v);
+        }
+    }
+    return 2000;
+}
+
+std::optional<std::int64_t> sendDeadlineNs() {
+    const detail::Process* p = detail::joined();
+    if (p == nullptr || p->sendDeadlineNs == 0) {
+        return std::nullopt;
+    }
+    return p->sendDeadlineNs;
 }
 
 std::optional<LRESULT> trySendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

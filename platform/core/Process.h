@@ -54,6 +54,8 @@ struct Process {
     bool quitPending = false;
     int quitCode = 0;
     HINSTANCE sender = 0;
+    // The deadline of the sent message being handled (CLOCK_MONOTONIC ns), 0 when it has none.
+    std::int64_t sendDeadlineNs = 0;
     bool firstWaitSignalled = false;
 
     LoopHooks loop;

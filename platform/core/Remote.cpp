@@ -50,10 +50,13 @@ void runPendingSends(Process& p) {
             continue;
         }
         HINSTANCE outer = p.sender;
+        const std::int64_t outerDeadline = p.sendDeadlineNs;
         p.sender = provenSender(p, s.frame.sender, s.peerPid);
+        p.sendDeadlineNs = std::max<std::int64_t>(0, s.frame.deadlineNs);
         LRESULT result =
             w->proc(s.frame.hwnd, s.frame.msg, s.frame.wParam, static_cast<LPARAM>(s.frame.lParam));
         p.sender = outer;
+        p.sendDeadlineNs = outerDeadline;
         ch.reply(s.connection, s.frame, kAnswered, static_cast<std::int64_t>(result));
     }
 }
@@ -238,9 +241,14 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
         return std::nullopt;
     }
     Channel& ch = *p.channel;
-    const std::int64_t deadline = nowMs() + sendTimeoutMs();
+    // The receiver is told the deadline; the answer is waited for a margin past it, so that what the
+    // receiver finished just in time is still heard of.
+    const std::int64_t deadlineNs = nowNs() + std::int64_t{sendTimeoutMs()} * 1000000;
+    const std::int64_t deadline = deadlineNs / 1000000;
+    const std::int64_t givingUp = deadline + sendMarginMs();
     Frame f{};
     f.kind = FrameKind::Send;
+    f.deadlineNs = deadlineNs;
     f.seq = ch.nextSeq();
     f.hwnd = wnd;
     f.msg = msg;
@@ -269,7 +277,7 @@ std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT ms
             runPendingSends(p);
             continue;
         }
-        std::int64_t left = deadline - nowMs();
+        std::int64_t left = givingUp - nowMs();
         if (left <= 0) {
             ch.forget(f.seq);
             return std::nullopt;

@@ -17,8 +17,8 @@ void closeChannel(Process& p);
 // Tells the channel the instance this program joined as (its connections introduce it by that).
 void setChannelInstance(Process& p);
 
-// A send to a window of another program; nullopt when the program is gone, ends meanwhile or does not
-// answer within sendTimeoutMs().
+// A send to a window of another program, carrying the end of its time limit (sendTimeoutMs() from now);
+// nullopt when the program is gone, ends meanwhile or does not answer within sendMarginMs() past it.
 std::optional<LRESULT> sendRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam,
                                   LPARAM lParam);
 bool postRemote(Process& p, HINSTANCE owner, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -50,10 +50,12 @@ std::vector<HGLOBAL> scribble(int count, char fill) {
     return out;
 }
 
-// A server whose every commit takes 1.5 s, past the 300 ms send limit the tests then set.
+// A server whose every commit takes 1.5 s, past the 300 ms send limit the tests then set (with no
+// margin past it: the caller gives up while the server is still in its commit).
 class SlowDisk : public testing::Test {
   protected:
     void SetUp() override {
+        ::setenv("ORBIS_SEND_MARGIN_MS", "0", 1);
         ::setenv("ORBIS_DBSERVER_COMMIT_STALL_MS", "1500", 1);
         const LONG opened = DBOPEN(ownerWindow(), db_.directory().c_str(), DICTIONARY_NAME, &hdb_);
         ::unsetenv("ORBIS_DBSERVER_COMMIT_STALL_MS");
@@ -61,6 +63,7 @@ class SlowDisk : public testing::Test {
     }
     void TearDown() override {
         ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+        ::unsetenv("ORBIS_SEND_MARGIN_MS");
         DBCLOSE(hdb_);
         EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb_); }));
     }

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -199,6 +200,66 @@ TEST_F(BetweenPrograms, ProgramThatStopsAnsweringFailsAtTheTimeLimit) {
     start = Clock::now();
     EXPECT_EQ(SendMessage(wnd, peer::kAdd, 1, 1), 0);
     EXPECT_GE(elapsedMs(start), 290);
+}
+
+// The receiver is told when its sender's time limit ends; the sender waits a margin past it, so that an
+// answer made after the deadline but within the margin is still taken, and one after it is not.
+TEST_F(BetweenPrograms, ASendCarriesItsDeadlineAndIsWaitedForAMarginPastIt) {
+    ScopedEnv limit("ORBIS_SEND_TIMEOUT_MS", "500");
+    ScopedEnv margin("ORBIS_SEND_MARGIN_MS", "1500");
+    struct Case {
+        int answerAfterMs;
+        bool answered;
+        long lateAtLeastMs; // how far past the deadline the peer answers, when it does
+        long lateAtMostMs;
+    };
+    const Case cases[] = {
+        {0, true, -500, -1},     // at once: before the deadline
+        {1000, true, 400, 1000}, // past the deadline, within the margin
+        {2600, false, 0, 0},     // past the margin too: the sender has given up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answerAfterMs);
+        const auto start = Clock::now();
+        const std::optional<LRESULT> late =
+            platform::trySendMessage(wnd, peer::kLateBy, static_cast<WPARAM>(c.answerAfterMs), 0);
+        const long took = elapsedMs(start);
+        ASSERT_EQ(late.has_value(), c.answered);
+        if (c.answered) {
+            EXPECT_NE(*late, peer::kNoDeadline);
+            EXPECT_GE(*late, c.lateAtLeastMs);
+            EXPECT_LE(*late, c.lateAtMostMs);
+        } else {
+            EXPECT_GE(took, 1990) << "gave up before the deadline and its margin";
+            EXPECT_LT(took, 2590) << "waited for an answer past the margin";
+        }
+    }
+}
+
+// Only a message sent by another program has a deadline, and only while it is handled.
+TEST_F(BetweenPrograms, TheDeadlineIsThatOfTheSendBeingHandled) {
+    std::vector<std::optional<std::int64_t>> told;
+    coretest::answer() = [&](HWND, UINT msg, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        told.push_back(platform::sendDeadlineNs());
+        return msg == peer::kBackToTest ? std::optional<LRESULT>(w + l) : std::nullopt;
+    };
+    EXPECT_FALSE(platform::sendDeadlineNs().has_value()) << "outside any send";
+    SendMessage(own, peer::kBackToTest, 1, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].has_value()) << "a send within the program waits as long as it takes";
+
+    // The peer, serving our send, sends back: that send carries the peer's own deadline (its limit is
+    // the default 5 s).
+    timespec before{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    EXPECT_EQ(SendMessage(wnd, peer::kCallBack, own, 5), (7 + 5) * 10);
+    ASSERT_EQ(told.size(), 2u);
+    ASSERT_TRUE(told[1].has_value());
+    const std::int64_t sentNs = std::int64_t{before.tv_sec} * 1000000000 + before.tv_nsec;
+    EXPECT_GT(*told[1], sentNs + std::int64_t{4000} * 1000000);
+    EXPECT_LE(*told[1], sentNs + std::int64_t{6000} * 1000000);
+    EXPECT_FALSE(platform::sendDeadlineNs().has_value()) << "the send has been answered";
+    coretest::answer() = nullptr; // told goes out of scope
 }
 
 TEST_F(BetweenPrograms, PostsToAProgramThatStoppedReadingFailOnceItsQueueIsFull) {

@@ -32,10 +32,14 @@ enum : UINT {
                                       // (SIGSTOP); once continued, lets the lock go
     kUseUpDescriptors = WM_USER + 20, // opens /dev/null until no descriptor is left; answers how many
     kFreeDescriptors = WM_USER + 21,  // closes them again
+    kLateBy = WM_USER + 22, // sleeps wParam ms, then answers how many ms it is past its sender's deadline
+                            // (negative: before it), or kNoDeadline when the send carries none
     kBackToTest = WM_USER + 50,
     kPostedToTest = WM_USER + 51,
     kSentToTest = WM_USER + 52,
 };
+
+constexpr LRESULT kNoDeadline = 0x7FFFFFFF;
 
 inline unsigned char pattern(std::size_t i, long seed) {
     return static_cast<unsigned char>((i * 7 + seed) & 0xFF);

@@ -9,11 +9,14 @@
 #include "platform/core/Process.h"
 #include "platform/core/Tables.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -93,6 +96,18 @@ LRESULT useUpDescriptors() {
     }
 }
 
+LRESULT lateBy(int sleepMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    const std::optional<std::int64_t> deadline = platform::sendDeadlineNs();
+    if (!deadline) {
+        return peer::kNoDeadline;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t nowNs = std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    return static_cast<LRESULT>((nowNs - *deadline) / 1000000);
+}
+
 LRESULT peerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case peer::kAdd:
@@ -155,6 +170,8 @@ LRESULT peerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         gSpare.clear();
         return 0;
+    case peer::kLateBy:
+        return lateBy(static_cast<int>(wParam));
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
