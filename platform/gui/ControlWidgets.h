@@ -47,6 +47,9 @@ private:
 class ManualRadioButton : public QRadioButton {
 public:
     ManualRadioButton(const QString& text, QWidget* parent);
+    // The part that takes a click, its circle and label, in the button's coordinates: where a
+    // screen reader is told the button lies (the rest of the template's box takes no click).
+    QRect clickArea() const;
 
 protected:
     void nextCheckState() override {}
@@ -64,7 +67,9 @@ protected:
 };
 
 // The up/down arrow pair: two arrow buttons with auto-repeat; the upper sends SB_LINEUP, the lower
-// SB_LINEDOWN, and SB_ENDSCROLL follows the release, each as WM_VSCROLL to the dialog.
+// SB_LINEDOWN, and SB_ENDSCROLL follows the release, each as WM_VSCROLL to the dialog. With the
+// keyboard focus (a tab stop of its template) it shows a dotted frame over the arrows, and Up and
+// Down step as the arrows do, repeating while held.
 class ArrowPair : public QWidget {
 public:
     ArrowPair(HWND wnd, QWidget* parent);
@@ -73,12 +78,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void scroll(unsigned code);
     HWND wnd_;
     QToolButton* up_;
     QToolButton* down_;
+    QWidget* focusMark_;
 };
 
 } // namespace platform::gui

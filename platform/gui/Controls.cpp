@@ -139,8 +139,10 @@ Qt::FocusPolicy focusPolicy(const ControlTemplate& t) {
     switch (t.kind) {
     case ControlKind::Label:
     case ControlKind::GroupBox:
-    case ControlKind::Arrows:
         return Qt::NoFocus;
+    case ControlKind::Arrows:
+        // Like a scroll bar: a tab stop when its template makes it one, never taken by a click.
+        return t.has(OptTabStop) ? Qt::TabFocus : Qt::NoFocus;
     default:
         return t.has(OptTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The help viewer window: one book's pages in a text browser, with Contents and Back buttons.
-// Internal to the help library.
+// The help viewer window: one book's pages in a text browser, with Contents and Back buttons. Each
+// time it is shown it is placed and sized within the screen's work area (see Placement.h); Escape
+// and Ctrl+W close it as the window manager's close does. Internal to the help library.
 #pragma once
 
 #include "platform/help/HelpBooks.h"
@@ -28,7 +29,9 @@ private:
     void showPage(const QString& path);
     void showKeywordList(const QString& unknownKeyword);
     void bringToFront();
+    void placeOnScreen();
 
+    bool placed_ = false; // it has had a place of its own, kept from one showing to the next
     HelpBook book_;
     QTextBrowser* browser_ = nullptr;
     QPushButton* back_ = nullptr;
