@@ -11,59 +11,6 @@
 
 namespace platform::gui {
 
-LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
-
-bool LineEdit::fits() const {
-    QMargins margins = textMargins();
-    int room = contentsRect().width() - margins.left() - margins.right() - 4;
-    return fontMetrics().horizontalAdvance(text()) <= room;
-}
-
-template <class Edit> void LineEdit::editKeepingFit(Edit edit) {
-    QString before = text();
-    int cursor = cursorPosition();
-    edit();
-    if (text().size() > before.size() && !fits()) {
-        setText(before);
-        setCursorPosition(cursor);
-    }
-}
-
-void LineEdit::keyPressEvent(QKeyEvent* event) {
-    editKeepingFit([&] { QLineEdit::keyPressEvent(event); });
-}
-
-void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    editKeepingFit([&] { QLineEdit::inputMethodEvent(event); });
-}
-
-PlainEdit::PlainEdit(QWidget* parent, bool keepSelection) : QPlainTextEdit(parent) {
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    if (!keepSelection) {
-        QPalette p = palette();
-        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
-        setPalette(p);
-    }
-}
-
-void PlainEdit::keyPressEvent(QKeyEvent* event) {
-    QString before = toPlainText();
-    int cursor = textCursor().position();
-    QPlainTextEdit::keyPressEvent(event);
-    // A CR LF pair counts as two characters, as the program stores it. A key that would pass the
-    // limit is refused: the text goes back to what it was before that key alone (an undo would also
-    // take back the characters typed just before it, which the editor merges into one step).
-    QString after = toPlainText();
-    if (after.size() > before.size() && after.size() + after.count(QLatin1Char('\n')) > limit_) {
-        setPlainText(before);
-        QTextCursor restored = textCursor();
-        restored.setPosition(cursor);
-        setTextCursor(restored);
-    }
-}
-
 ManualRadioButton::ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
     setAutoExclusive(false);
 }

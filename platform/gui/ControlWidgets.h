@@ -1,47 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt widgets that behave as the dialog controls do where Qt's own differ. Internal to the window
-// system.
+// Qt widgets that behave as the dialog controls do where Qt's own differ (the edits are in
+// platform/gui/EditWidgets.h). Internal to the window system.
 #pragma once
 
 #include "platform/core/Types.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
 
 class QToolButton;
 
 namespace platform::gui {
-
-// A one-line edit without horizontal scrolling: typing stops when the text fills the box.
-class LineEdit : public QLineEdit {
-public:
-    explicit LineEdit(QWidget* parent);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-
-private:
-    bool fits() const;
-    template <class Edit> void editKeepingFit(Edit edit);
-};
-
-// A multi-line edit: Enter breaks the line, Tab moves the focus on, the selection shows only while
-// it has the focus unless `keepSelection`, and typing stops at the text limit.
-class PlainEdit : public QPlainTextEdit {
-public:
-    PlainEdit(QWidget* parent, bool keepSelection);
-    void setLimit(int characters) { limit_ = characters; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    int limit_ = 32767;
-};
 
 // A radio button that the dialog checks itself: a click reports, it does not check.
 class ManualRadioButton : public QRadioButton {

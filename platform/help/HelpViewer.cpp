@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -139,7 +140,10 @@ void HelpViewer::bringToFront() {
 // within the work area of the screen it is on. Where the window system places windows itself (a
 // Wayland compositor), the place asked for is not taken, and only the size counts.
 void HelpViewer::placeOnScreen() {
-    const QMargins frame = frameOf(this);
+    QMargins frame = frameOf(this);
+    if (frame.isNull() || (windowHandle() != nullptr && windowHandle()->frameMargins().isNull() && !frame_.isNull())) {
+        frame = frame_.isNull() ? frame : frame_; // hidden, it has no frame; it gets the one it had
+    }
     QScreen* screen = QApplication::primaryScreen();
     QRect wanted;
     if (placed_) {
@@ -159,6 +163,43 @@ void HelpViewer::placeOnScreen() {
     resize(fitted.size().shrunkBy(frame));
     move(fitted.topLeft());
     placed_ = true;
+    checkFrame_ = true;
+}
+
+// The frame was guessed before the window manager put it on (another window's frame may lack the
+// sizing border this one gets): once it shows with its real frame, a window running over the work
+// area is moved back by the overflow.
+void HelpViewer::keepFramedOnScreen() {
+    if (!checkFrame_ || !isVisible() || windowHandle() == nullptr || windowHandle()->frameMargins().isNull()) {
+        return;
+    }
+    checkFrame_ = false;
+    frame_ = windowHandle()->frameMargins();
+    if (screen() == nullptr) {
+        return;
+    }
+    const QRect now = frameGeometry();
+    const QRect fitted = fitWithin(now, screen()->availableGeometry());
+    if (fitted != now) {
+        resize(fitted.size().shrunkBy(frame_));
+        move(fitted.topLeft());
+    }
+}
+
+bool HelpViewer::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (checkFrame_) {
+            // Outside the event: a paint must not move the window it paints.
+            QTimer::singleShot(0, this, [this] { keepFramedOnScreen(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace platform::help

@@ -6,6 +6,7 @@
 
 #include "platform/help/HelpBooks.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class QTextBrowser;
@@ -30,8 +31,15 @@ private:
     void showKeywordList(const QString& unknownKeyword);
     void bringToFront();
     void placeOnScreen();
+    void keepFramedOnScreen();
 
-    bool placed_ = false; // it has had a place of its own, kept from one showing to the next
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool placed_ = false;       // it has had a place of its own, kept from one showing to the next
+    bool checkFrame_ = false;   // shown since it was placed, and not yet seen with its real frame
+    QMargins frame_;            // the window manager's frame around it, as last seen
     HelpBook book_;
     QTextBrowser* browser_ = nullptr;
     QPushButton* back_ = nullptr;
