@@ -42,13 +42,14 @@ QString withoutMnemonic(const QString& text) {
 }
 
 class ButtonAccessible : public QAccessibleWidget {
-public:
+  public:
     explicit ButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, roleOf(button)) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return button()->accessibleName().isEmpty() ? withoutMnemonic(button()->text()) : button()->accessibleName();
+            return button()->accessibleName().isEmpty() ? withoutMnemonic(button()->text())
+                                                        : button()->accessibleName();
         case QAccessible::Accelerator:
             return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
         default:
@@ -57,7 +58,8 @@ public:
     }
 
     QRect rect() const override {
-        if (const auto* radio = dynamic_cast<const ManualRadioButton*>(button()); radio != nullptr && radio->isVisible()) {
+        if (const auto* radio = dynamic_cast<const ManualRadioButton*>(button());
+            radio != nullptr && radio->isVisible()) {
             return radio->clickArea().translated(radio->mapToGlobal(QPoint(0, 0)));
         }
         return QAccessibleWidget::rect();
@@ -107,12 +109,14 @@ public:
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
-private:
+  private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 } // namespace
 
-QAccessibleInterface* buttonAccessible(QAbstractButton* button) { return new ButtonAccessible(button); }
+QAccessibleInterface* buttonAccessible(QAbstractButton* button) {
+    return new ButtonAccessible(button);
+}
 
 } // namespace platform::gui

@@ -16,9 +16,13 @@
 namespace platform::gui {
 namespace {
 
-bool isRadio(const Host* c) { return c != nullptr && c->control && c->control->kind == ControlKind::Radio; }
+bool isRadio(const Host* c) {
+    return c != nullptr && c->control && c->control->kind == ControlKind::Radio;
+}
 
-bool startsGroup(const Host* c) { return (c->control->options & OptGroup) != 0; }
+bool startsGroup(const Host* c) {
+    return (c->control->options & OptGroup) != 0;
+}
 
 // Whether the keyboard may go to the control: it is there, shown and enabled.
 bool canTakeFocus(const Host* c) {
@@ -45,7 +49,8 @@ std::pair<std::size_t, std::size_t> groupAround(const std::vector<HWND>& control
         --first;
     }
     std::size_t last = at;
-    while (last + 1 < controls.size() && isRadio(host(controls[last + 1])) && !startsGroup(host(controls[last + 1]))) {
+    while (last + 1 < controls.size() && isRadio(host(controls[last + 1])) &&
+           !startsGroup(host(controls[last + 1]))) {
         ++last;
     }
     return {first, last};
@@ -108,10 +113,12 @@ bool tab(Host& dialog, QWidget* receiver, bool forward) {
     if (auto at = positionOf(controls, receiver)) {
         auto [first, last] = isRadio(host(controls[*at])) ? groupAround(controls, *at) : std::pair{*at, *at};
         if (forward) {
-            auto it = std::find_if(stops.begin(), stops.end(), [last](const Stop& s) { return s.first > last; });
+            auto it =
+                std::find_if(stops.begin(), stops.end(), [last](const Stop& s) { return s.first > last; });
             next = it == stops.end() ? &stops.front() : &*it;
         } else {
-            auto it = std::find_if(stops.rbegin(), stops.rend(), [first](const Stop& s) { return s.last < first; });
+            auto it =
+                std::find_if(stops.rbegin(), stops.rend(), [first](const Stop& s) { return s.last < first; });
             next = it == stops.rend() ? &stops.back() : &*it;
         }
     }

@@ -16,7 +16,8 @@ QRect fitWithin(QRect wanted, const QRect& area) {
     return wanted;
 }
 
-QPoint firstPlace(const std::optional<QRect>& openViewer, const std::optional<QRect>& asker, const QRect& area) {
+QPoint firstPlace(const std::optional<QRect>& openViewer, const std::optional<QRect>& asker,
+                  const QRect& area) {
     constexpr int kCascade = 32;
     if (openViewer) {
         return openViewer->topLeft() + QPoint(kCascade, kCascade);

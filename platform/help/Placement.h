@@ -17,6 +17,7 @@ QRect fitWithin(QRect wanted, const QRect& area);
 // Where a viewer's frame opens the first time: 32 pixels right of and below the frame of a viewer
 // that is already open, else just right of the frame of the window the help was asked from, else
 // the work area's top-left corner. fitWithin then keeps it on the screen.
-QPoint firstPlace(const std::optional<QRect>& openViewer, const std::optional<QRect>& asker, const QRect& area);
+QPoint firstPlace(const std::optional<QRect>& openViewer, const std::optional<QRect>& asker,
+                  const QRect& area);
 
 } // namespace platform::help

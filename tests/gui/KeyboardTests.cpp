@@ -46,7 +46,8 @@ BOOL groupsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_VSCROLL:
-        log().scrolls.emplace_back(static_cast<UINT>(wParam), static_cast<HWND>(HIWORD(static_cast<DWORD>(lParam))));
+        log().scrolls.emplace_back(static_cast<UINT>(wParam),
+                                   static_cast<HWND>(HIWORD(static_cast<DWORD>(lParam))));
         return TRUE;
     case WM_CLOSE:
         EndDialog(dlg, 0);
@@ -60,7 +61,7 @@ constexpr int kFirstId = 951;
 constexpr int kLastId = 958;
 
 class DialogKeyboard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log() = Log{};
         automation::reset();
@@ -115,7 +116,9 @@ Commands commandsOf(Dialog& d, const std::function<void()>& act) {
     return log().commands;
 }
 
-QAccessibleInterface* accessibleOf(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+QAccessibleInterface* accessibleOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
 
 void accessibleClick(QWidget* w) {
     QAccessibleInterface* a = accessibleOf(w);
@@ -175,7 +178,7 @@ TEST_F(DialogKeyboard, ArrowsGoRoundTheGroupAndChooseAsAClickDoesAndSpaceChooses
             int key;
             int lands; // focused and chosen; the other group stays as it was
         };
-        const Step steps[] = {{Qt::Key_Down, 954}, {Qt::Key_Down, 952}, {Qt::Key_Up, 954},
+        const Step steps[] = {{Qt::Key_Down, 954}, {Qt::Key_Down, 952},  {Qt::Key_Up, 954},
                               {Qt::Key_Left, 953}, {Qt::Key_Right, 954}, {Qt::Key_Right, 952}};
         for (const Step& s : steps) {
             SCOPED_TRACE(testing::Message() << "key " << std::hex << s.key << " to " << std::dec << s.lands);
@@ -209,8 +212,10 @@ TEST_F(DialogKeyboard, TheArrowPairIsATabStopWithAFocusMarkThatUpAndDownStep) {
         press(d, Qt::Key_Up);
         press(d, Qt::Key_Down);
         using Scrolls = std::vector<std::pair<UINT, HWND>>;
-        EXPECT_EQ(log().scrolls,
-                  (Scrolls{{SB_LINEUP, arrows}, {SB_ENDSCROLL, arrows}, {SB_LINEDOWN, arrows}, {SB_ENDSCROLL, arrows}}));
+        EXPECT_EQ(
+            log().scrolls,
+            (Scrolls{
+                {SB_LINEUP, arrows}, {SB_ENDSCROLL, arrows}, {SB_LINEDOWN, arrows}, {SB_ENDSCROLL, arrows}}));
 
         // A key held down: the press, its repeats (each with its own release), the final release.
         log().scrolls.clear();
@@ -251,8 +256,10 @@ TEST_F(DialogKeyboard, ButtonsTellScreenReadersTheirRoleAndCheckedState) {
         };
         // In this order, as each row's click checks its button in its group after the states are read.
         const Row rows[] = {
-            {953, QAccessible::RadioButton, "Green", true, true},  {952, QAccessible::RadioButton, "Red", true, false},
-            {955, QAccessible::RadioButton, "Near", true, false}, {958, QAccessible::Button, "Okay", false, false},
+            {953, QAccessible::RadioButton, "Green", true, true},
+            {952, QAccessible::RadioButton, "Red", true, false},
+            {955, QAccessible::RadioButton, "Near", true, false},
+            {958, QAccessible::Button, "Okay", false, false},
         };
         for (const Row& r : rows) {
             SCOPED_TRACE(r.id);
@@ -263,12 +270,12 @@ TEST_F(DialogKeyboard, ButtonsTellScreenReadersTheirRoleAndCheckedState) {
             EXPECT_EQ(static_cast<bool>(a->state().checkable), r.checkable);
             EXPECT_EQ(static_cast<bool>(a->state().checked), r.checked);
             ASSERT_NE(a->actionInterface(), nullptr);
-            EXPECT_EQ(a->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(a->actionInterface()->actionNames().value(0),
+                      QAccessibleActionInterface::pressAction());
             // Where it is said to lie takes a click: a reader's pointer sent to its middle clicks it.
             QWidget* w = d.widget(r.id);
-            const Commands clicked = commandsOf(d, [&] {
-                QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFromGlobal(a->rect().center()));
-            });
+            const Commands clicked = commandsOf(
+                d, [&] { QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFromGlobal(a->rect().center())); });
             EXPECT_EQ(clicked, (Commands{{r.id, BN_CLICKED}}));
         }
     });

@@ -55,7 +55,7 @@ namespace {
 constexpr HWND kMainWindow = 42;
 
 class HelpWindows : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The window the help is asked from: active, with room for a viewer on neither side.
         asker = std::make_unique<QWidget>();
