@@ -2,8 +2,11 @@
 // The record store on SQLite.
 #include "dbserver/RecordStore.h"
 
+#include "dbserver/WriteAccess.h"
+
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <system_error>
@@ -94,8 +97,13 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
                        std::string("cannot open ") + dataFile.string() + ": " + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
+    // SQLite opens a file it may not write for reading only, and fails later with no word of why.
+    if (exists)
+        if (auto refused = writeRefusal(dataFile))
+            return R::fail(ST_STORAGE, *refused);
     if (const Status s = store->checkLayouts(); s != OK)
-        return R::fail(s, dataFile.string() + ": " + sqlite3_errmsg(raw));
+        return R::fail(s,
+                       dataFile.string() + ": " + (store->why_.empty() ? store->sqliteWhy() : store->why_));
     return R(std::move(store));
 }
 
@@ -151,22 +159,25 @@ Status RecordStore::checkLayouts() {
     // program's memory, so a full file system, where no -shm file can be made, still opens to read.
     if (exec(db_, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK)
         return ST_STORAGE;
-    sqlite3_stmt* s = prepared("SELECT count(*), count(CASE WHEN name = 'orbis_layout' THEN 1 END) "
-                               "FROM sqlite_schema WHERE type = 'table'");
+    sqlite3_stmt* s = prepared("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
     if (!s)
         return sqlite3_errcode(db_) == SQLITE_NOTADB ? ST_NOT_A_DATABASE : ST_STORAGE;
-    int tables = 0;
-    int ours = 0;
+    std::vector<std::string> tables;
     {
         Use use(s);
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW)
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        if (rc != SQLITE_DONE)
             return (rc & 0xFF) == SQLITE_NOTADB ? ST_NOT_A_DATABASE : ST_STORAGE;
-        tables = sqlite3_column_int(s, 0);
-        ours = sqlite3_column_int(s, 1);
     }
-    if (tables > 0 && ours == 0)
-        return ST_NOT_A_DATABASE;
+    if (!tables.empty() && std::find(tables.begin(), tables.end(), "orbis_layout") == tables.end()) {
+        std::string names;
+        for (const std::string& t : tables)
+            names += (names.empty() ? "" : ", ") + t;
+        return refuse(ST_NOT_A_DATABASE,
+                      "not an Orbis database: it holds the tables " + names + " and no table orbis_layout");
+    }
     if (exec(db_, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
         exec(db_, "PRAGMA synchronous = FULL") != SQLITE_OK)
         return ST_STORAGE;
@@ -188,12 +199,12 @@ Status RecordStore::checkLayouts() {
 }
 
 // Creates the table of a record type that the file does not hold yet, or checks that the stored
-// layout is the dictionary's.
+// layout is the dictionary's and that its table is there.
 Status RecordStore::createRecordTable(const RecordDef& r) {
-    std::string want;
+    std::string want = std::to_string(r.size) + " bytes";
     for (const KeyDef& k : r.keys)
-        want += k.name + " " + typeName(k.type) + " " + std::to_string(k.offset) + " " +
-                std::to_string(k.width) + " " + std::to_string(r.size) + ";";
+        want += ", key " + k.name + " " + typeName(k.type) + " " + std::to_string(k.offset) + " " +
+                std::to_string(k.width);
     std::string have;
     {
         sqlite3_stmt* s =
@@ -204,15 +215,34 @@ Status RecordStore::createRecordTable(const RecordDef& r) {
         Use use(s);
         sqlite3_bind_text(s, 1, r.name.c_str(), -1, SQLITE_TRANSIENT);
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            for (int c = 0; c < 5; ++c)
-                have += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) +
-                        (c < 4 ? " " : ";");
+        std::string size;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto text = [s](int c) {
+                return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            };
+            if (size.empty())
+                have = (size = text(4)) + " bytes";
+            have += ", key " + text(0) + " " + text(1) + " " + text(2) + " " + text(3);
+            if (text(4) != size)
+                have += " in " + text(4) + " bytes";
+        }
         if (rc != SQLITE_DONE)
             return ST_STORAGE;
     }
-    if (!have.empty())
-        return have == want ? OK : ST_DATA_MISMATCH;
+    const bool tableThere = hasTable(r);
+    if (!have.empty()) {
+        if (have != want)
+            return refuse(ST_DATA_MISMATCH, "the data file lays out the record type " + r.name + " as " +
+                                                have + "; the dictionary, as " + want);
+        if (!tableThere)
+            return refuse(ST_DATA_MISMATCH, "the data file has no table rec_" + r.name +
+                                                " for the record type " + r.name +
+                                                " that its orbis_layout describes");
+        return OK;
+    }
+    if (tableThere)
+        return refuse(ST_DATA_MISMATCH,
+                      "the data file holds a table rec_" + r.name + " that orbis_layout does not describe");
 
     std::string create = "CREATE TABLE " + table(r) + " (id INTEGER PRIMARY KEY, data BLOB NOT NULL";
     for (const KeyDef& k : r.keys)
@@ -252,6 +282,29 @@ sqlite3_stmt* RecordStore::prepared(const std::string& sql) {
     }
     statements_.emplace(sql, s);
     return s;
+}
+
+bool RecordStore::hasTable(const RecordDef& r) {
+    sqlite3_stmt* s = prepared("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    if (!s)
+        return false;
+    Use use(s);
+    const std::string name = "rec_" + r.name;
+    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
+Status RecordStore::refuse(Status status, std::string why) {
+    why_ = std::move(why);
+    return status;
+}
+
+// SQLite's text for its last failure, with the system's for the call beneath it when there was one.
+std::string RecordStore::sqliteWhy() const {
+    std::string why = sqlite3_errmsg(db_);
+    if (const int error = sqlite3_system_errno(db_); error != 0)
+        why += std::string(" (") + std::strerror(error) + ")";
+    return why;
 }
 
 // The text of a query on one record type (and key): names from the dictionary only.

@@ -107,6 +107,10 @@ class RecordStore {
     sqlite3_stmt* query(Query q, std::size_t record, std::size_t key);
     Status checkLayouts();
     Status createRecordTable(const RecordDef& r);
+    bool hasTable(const RecordDef& r);
+    // A refusal of the open, with the cause in the server's words (why_).
+    Status refuse(Status status, std::string why);
+    std::string sqliteWhy() const;
     sqlite3_stmt* prepared(const std::string& sql);
     Status readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position);
     Status storageFailure();
@@ -122,6 +126,7 @@ class RecordStore {
     sqlite3_stmt* begin_ = nullptr; // a change's transaction; owned by statements_
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    std::string why_;                    // what a refused open found, when SQLite's own text would not say
 };
 
 } // namespace dbserver

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The city information window (template 200) and its notes window (template 330): one city's record
 // with its marker highlighted while the windows are open.
+#include "app/DialogItems.h"
+#include "app/Text.h"
 #include "display/DisplayCommon.h"
 #include "display/OrbDisp.h"
-#include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 namespace {
 
@@ -14,14 +14,10 @@ constexpr int IDNOTES = 331, IDNOTESOKAY = 332;
 
 bool cityOnFile() { return ISCITY(SELNDX); }
 
-// Repaints the 6 x 6 square of the city's marker, without erasing, at once.
+// Repaints the square of the city's marker, without erasing, at once.
 void repaintMarker(HWND wnd) {
-    if (!cityOnFile())
-        return;
-    RECT square = {XPOS[SELNDX], YPOS[SELNDX], static_cast<std::int16_t>(XPOS[SELNDX] + 6),
-                   static_cast<std::int16_t>(YPOS[SELNDX] + 6)};
-    InvalidateRect(wnd, &square, FALSE);
-    UpdateWindow(wnd);
+    if (cityOnFile())
+        app::repaintMarker(wnd, XPOS[SELNDX], YPOS[SELNDX]);
 }
 
 void setHighlight(std::int16_t value) {
@@ -30,7 +26,7 @@ void setHighlight(std::int16_t value) {
 }
 
 void showFields(HWND dlg) {
-    using orbdisp::setField;
+    const auto setField = app::showField;
     setField(dlg, IDPOP, T_CITY.population, sizeof T_CITY.population);
     setField(dlg, IDCOUNTY, T_CITY.county, sizeof T_CITY.county);
     setField(dlg, IDFOUNDED, T_CITY.founded, sizeof T_CITY.founded);
@@ -46,13 +42,13 @@ void showFields(HWND dlg) {
 
 void setCityCaption(HWND dlg) {
     char city[sizeof T_CITY.city + 1];
-    orbdisp::fieldText(city, T_CITY.city, sizeof T_CITY.city);
+    app::fieldText(city, T_CITY.city, sizeof T_CITY.city);
     SetWindowText(dlg, city);
 }
 
 void initDialog(HWND dlg) {
     if (cityOnFile())
-        orbdisp::placeBeside(dlg, XPOS[SELNDX], 136, 196);
+        app::placeBeside(dlg, XPOS[SELNDX], orbdisp::BESIDE, 136, 196);
     setCityCaption(dlg);
     showFields(dlg);
     // With User Info on, the notes open as soon as the window is up, as if "User..." had been pressed.
@@ -119,7 +115,7 @@ BOOL CITYDISPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL CITYDISPUSERDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     switch (msg) {
     case WM_INITDIALOG:
-        orbdisp::setField(dlg, IDNOTES, T_CITY.userinfo, sizeof T_CITY.userinfo);
+        app::showField(dlg, IDNOTES, T_CITY.userinfo, sizeof T_CITY.userinfo);
         if (DISPUSERINFO == 1)
             setCityCaption(dlg);
         return 1;

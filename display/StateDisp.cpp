@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state information window (template 100): one state's record, with the state painted over on the
 // map and its capital's marker highlighted while the window is open.
+#include "app/DialogItems.h"
+#include "app/Text.h"
 #include "display/DisplayCommon.h"
 #include "display/OrbDisp.h"
-#include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 #include <cstdio>
 
@@ -19,23 +19,18 @@ constexpr int IDPOP = 102, IDAREA = 103, IDCAPITAL = 104, IDTREE = 105, IDBIRD =
 // FILLNDX names a city of the tables, not the "no city" value of a capital that is not on file.
 bool capitalOnFile() { return ISCITY(FILLNDX); }
 
-void repaintMap(HWND wnd) {
-    InvalidateRect(wnd, nullptr, FALSE);
-    UpdateWindow(wnd);
-}
-
 void showCaption(HWND dlg) {
     char state[sizeof T_STATE.state + 1];
     char nickname[sizeof T_STATE.nickname + 1];
-    orbdisp::fieldText(state, T_STATE.state, sizeof T_STATE.state);
-    orbdisp::fieldText(nickname, T_STATE.nickname, sizeof T_STATE.nickname);
+    app::fieldText(state, T_STATE.state, sizeof T_STATE.state);
+    app::fieldText(nickname, T_STATE.nickname, sizeof T_STATE.nickname);
     char caption[50];
     std::snprintf(caption, sizeof caption, "%s - \"%s\"", state, nickname);
     SetWindowText(dlg, caption);
 }
 
 void showFields(HWND dlg) {
-    using orbdisp::setField;
+    const auto setField = app::showField;
     setField(dlg, IDPOP, T_STATE.population, sizeof T_STATE.population);
     setField(dlg, IDAREA, T_STATE.area, sizeof T_STATE.area);
     setField(dlg, IDCAPITAL, T_STATE.capital, sizeof T_STATE.capital);
@@ -52,7 +47,7 @@ void showFields(HWND dlg) {
 void initDialog(HWND dlg) {
     // Without a capital on file the window stays where the template puts it.
     if (capitalOnFile())
-        orbdisp::placeBeside(dlg, XPOS[FILLNDX], 130, 178);
+        app::placeBeside(dlg, XPOS[FILLNDX], orbdisp::BESIDE, 130, 178);
     showCaption(dlg);
     showFields(dlg);
 }
@@ -64,13 +59,13 @@ void initDialog(HWND dlg) {
 // capital that is not among the cities on file gives no highlight and no fill.
 void SETUPSTATEDLG(HWND wnd) {
     char capital[sizeof T_STATE.capital + 1];
-    orbdisp::fieldText(capital, T_STATE.capital, sizeof T_STATE.capital);
+    app::fieldText(capital, T_STATE.capital, sizeof T_STATE.capital);
     FILLNDX = FILLCITYCOORD(capital);
     const bool highlight = capitalOnFile();
     FILLSTATE = (highlight && T_STATE.stateno != UNFILLEDSTATE) ? 1 : 0;
     if (highlight)
         SEL[FILLNDX] = 1;
-    repaintMap(wnd);
+    app::repaintMap(wnd);
 
     RUNDIALOG(DLG_STATEDISP, wnd, LPSTATEDISPPROC);
 
@@ -79,7 +74,7 @@ void SETUPSTATEDLG(HWND wnd) {
     CITYSELECTED = 0;
     STATESELECTED = 0;
     FILLSTATE = 0;
-    repaintMap(wnd);
+    app::repaintMap(wnd);
 }
 
 BOOL STATEDISPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -3,8 +3,8 @@
 // state and that the state holds no city of that name, appends the city to the tables and adds its
 // City2 record.
 #include "edit/CityFields.h"
+#include "app/Capacities.h"
 #include "edit/OrbEdit.h"
-#include "shell/Orbis.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@ void initDialog(HWND dlg) {
     // A new city starts in the user's default colour, whatever an earlier dialog left in BUTCOLOR;
     // "Button..." then starts the chooser there, and later on the colour saved in it.
     BUTCOLOR = validColour(DEFBUTCOLOR);
-    placeRight(dlg, MX, 150, 224);
+    app::placeBeside(dlg, MX, BESIDE, 150, 224);
 }
 
 // The chosen state holds a city of that name, letter case ignored. Each city's own state number is
@@ -62,7 +62,7 @@ void SETUPCITYADD(HWND wnd) {
     // Placement mode is still on: the paint draws the highlighted marker at the click.
     repaintMarker(wnd, MX, MY);
     RUNDIALOG(DLG_ADDCITY, wnd, LPADDCITYPROC);
-    ADDCITY = 0;
+    app::endPlacement();
     repaintMap(wnd);
 }
 
@@ -88,7 +88,7 @@ BOOL SAVECITYINFO(HWND dlg) {
     }
     // Placement mode is entered only while the tables have room; a full table stores nothing.
     if (NUMCITY >= MAXCITY) {
-        refuse(dlg, "Maximum number of cities supported by Orbis is 300.");
+        refuse(dlg, CITYLIMITTEXT);
         return 0;
     }
     fillRecord(dlg, name);

@@ -4,7 +4,6 @@
 // put back the colour it opened with.
 #include "edit/EditCommon.h"
 #include "edit/OrbEdit.h"
-#include "shell/Orbis.h"
 
 namespace {
 

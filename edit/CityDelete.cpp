@@ -3,8 +3,6 @@
 // state's capital (its name exactly as the state's capital field) is never deleted.
 #include "edit/EditCommon.h"
 #include "edit/OrbEdit.h"
-#include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 #include <cstdio>
 #include <cstring>

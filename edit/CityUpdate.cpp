@@ -4,8 +4,6 @@
 // position of a city cannot be changed.
 #include "edit/CityFields.h"
 #include "edit/OrbEdit.h"
-#include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 using namespace orbedit;
 
@@ -25,7 +23,7 @@ void initDialog(HWND dlg) {
     CITYUPDDLGITEMS(dlg);
     putText(CTEMPINFO, sizeof CTEMPINFO, USERINFOMAX, T_CITY.userinfo);
     if (ISCITY(SELNDX))
-        placeRight(dlg, XPOS[SELNDX], 150, 224);
+        app::placeBeside(dlg, XPOS[SELNDX], BESIDE, 150, 224);
 }
 
 } // namespace
@@ -43,10 +41,10 @@ void SETUPCITYUPDATE(HWND wnd) {
 
 void CITYUPDDLGITEMS(HWND dlg) {
     GETSTATE(T_CITY.stateno);
-    showText(dlg, IDSTATE, T_STATE.state, sizeof T_STATE.state);
-    showText(dlg, IDNAME, T_CITY.city, sizeof T_CITY.city);
+    showField(dlg, IDSTATE, T_STATE.state, sizeof T_STATE.state);
+    showField(dlg, IDNAME, T_CITY.city, sizeof T_CITY.city);
     for (const Field& f : CITYFIELDS)
-        showText(dlg, UPDCITYBASE + f.id, cityField(T_CITY, f), f.width);
+        showField(dlg, UPDCITYBASE + f.id, cityField(T_CITY, f), f.width);
     BUTCOLOR = validColour(T_CITY.butcolor);
 }
 

@@ -5,7 +5,6 @@
 // Save replaces the working copy. The city dialog's Save writes it into the record.
 #include "edit/EditCommon.h"
 #include "edit/OrbEdit.h"
-#include "shell/Orbis.h"
 
 #include <cstring>
 

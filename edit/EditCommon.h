@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the editing dialogs share: the place rule, the font and the limits of their fields, the copy of
-// a field between a dialog and a record, the refusal box and the repaints of the map.
+// What the editing dialogs share: where they stand, the font and the limits of their fields, the copy
+// of a field between a dialog and a record and the refusal box. The repaints of the map, a field shown
+// in a control and the comparison of names are the application's own (app/).
 #pragma once
 
-#include "shell/Platform.h"
+#include "app/DialogItems.h"
+#include "app/MapView.h"
+#include "app/Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +17,8 @@ namespace orbedit {
 constexpr std::size_t CITYNAMESTORED = 19;
 constexpr std::size_t STATENAMESTORED = 20;
 
-// A dialog about a place in the left part of the 640-pixel map moves to the right of the screen, its
-// frame at (320, 24), sized from the template's size in the system font's dialog units, with room for
-// the frame.
-constexpr int LEFTPARTEND = 300;
-constexpr int MOVEDX = 320;
-constexpr int MOVEDY = 24;
-void placeRight(HWND dlg, int markerX, int widthUnits, int heightUnits);
+// A dialog about a place in the left part of the map moves to (320, 24), with room for its frame.
+constexpr app::Beside BESIDE = {320, 24, 10};
 
 // The small fixed font on every control of the dialog from `first` to `last` that exists.
 void giveFont(HWND dlg, int first, int last);
@@ -41,20 +39,18 @@ struct Field {
 void readText(HWND dlg, int id, char* field, std::size_t width, std::size_t stored);
 // Copies a terminated text into a record field in the same way.
 void putText(char* field, std::size_t width, std::size_t stored, const char* text);
-// Shows a record field in a control: its text up to its terminator, within the field.
-void showText(HWND dlg, int id, const char* field, std::size_t width);
+using app::showField;
 
 // A refusal of the user's input: a box owned by the dialog, which stays open with what was typed.
 void refuse(HWND dlg, const char* text);
 
 // Names typed by the user are compared without regard to letter case (Windows-1252 letters).
-bool sameIgnoringCase(const char* a, const char* b, std::size_t width);
+using app::sameIgnoringCase;
 
 // A marker colour index as the chooser and the paint can use it: outside 0..5 it is Red.
 std::int16_t validColour(std::int16_t colour);
 
-// Repaints, without erasing and at once, the whole map or the 6 x 6 marker square at (x, y).
-void repaintMap(HWND wnd);
-void repaintMarker(HWND wnd, std::int16_t x, std::int16_t y);
+using app::repaintMap;
+using app::repaintMarker;
 
 } // namespace orbedit

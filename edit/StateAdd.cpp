@@ -2,9 +2,9 @@
 // Add State (template 120, command 510): a new state with all its fields, numbered NUMSTATE and
 // appended to the state names. It requires a capital and a name that no state on file has and that
 // the city lists can tell apart from a city's name.
+#include "app/Capacities.h"
 #include "edit/OrbEdit.h"
 #include "edit/StateFields.h"
-#include "shell/Orbis.h"
 
 #include <cstring>
 
@@ -51,7 +51,7 @@ BOOL SAVESTATEINFO(HWND dlg) {
     }
     // Command 510 opens the dialog only while the names have room; a full table stores nothing.
     if (NUMSTATE >= MAXSTATE) {
-        refuse(dlg, "Orbis holds at most 51 states.");
+        refuse(dlg, STATELIMITTEXT);
         return 0;
     }
     readStateFields(dlg, ADDSTATEBASE, T_STATE);

@@ -21,7 +21,7 @@ void readStateFields(HWND dlg, int base, State2& state) {
 // Without a capital on file the dialog stays where the template puts it.
 void placeByCapital(HWND dlg) {
     if (ISCITY(FILLNDX))
-        placeRight(dlg, XPOS[FILLNDX], 166, 218);
+        app::placeBeside(dlg, XPOS[FILLNDX], BESIDE, 166, 218);
 }
 
 } // namespace orbedit

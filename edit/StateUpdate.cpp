@@ -4,8 +4,6 @@
 // dialog is open. Its name, number and capital cannot be changed.
 #include "edit/OrbEdit.h"
 #include "edit/StateFields.h"
-#include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 using namespace orbedit;
 
@@ -42,10 +40,10 @@ void SETUPSTATEUPD(HWND wnd) {
 }
 
 void STATEUPDDLGITEMS(HWND dlg) {
-    showText(dlg, IDNAME, T_STATE.state, sizeof T_STATE.state);
-    showText(dlg, IDCAPITAL, T_STATE.capital, sizeof T_STATE.capital);
+    showField(dlg, IDNAME, T_STATE.state, sizeof T_STATE.state);
+    showField(dlg, IDCAPITAL, T_STATE.capital, sizeof T_STATE.capital);
     for (const Field& f : STATEFIELDS)
-        showText(dlg, UPDSTATEBASE + f.id, stateField(T_STATE, f), f.width);
+        showField(dlg, UPDSTATEBASE + f.id, stateField(T_STATE, f), f.width);
 }
 
 // The name and the capital stay exactly as read; so do the state's number and its STATENAME entry.

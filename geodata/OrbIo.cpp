@@ -5,7 +5,7 @@
 #include "dbclient/DbTalk.h"
 #include "dbprotocol/Status.h"
 #include "platform/core/Api.h"
-#include "shell/OrbisErr.h"
+#include "geodata/OrbisErr.h"
 
 City2 T_CITY;
 State2 T_STATE;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The city list (template 740): every city as "City,  State", or for an inquiry the cities that
 // match, sorted by the list itself. A choice loads the city and its state and names its table index.
-#include "display/DisplayCommon.h"
+#include "app/Text.h"
 #include "lists/ListCommon.h"
 #include "lists/OrbInq.h"
 #include "lists/OrbList.h"
@@ -92,13 +92,13 @@ void CITYLIST(HWND list) {
 
 BOOL COMBCITYSTATE(HWND list, const char* city, std::int16_t stateno) {
     char item[CITYITEMSIZE];
-    orbdisp::fieldText(item, city, sizeof CITYNAME[0]);
+    app::fieldText(item, city, sizeof CITYNAME[0]);
     std::strcat(item, SEPARATOR);
     GETSTATE(stateno);
     if (DWSTATUS != 0 || BPROGRAMENDING)
         return 0;
     char state[sizeof T_STATE.state];
-    orbdisp::fieldText(state, T_STATE.state, sizeof T_STATE.state);
+    app::fieldText(state, T_STATE.state, sizeof T_STATE.state);
     std::strcat(item, state);
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     return 1;
@@ -114,8 +114,8 @@ BOOL PARSECS(const char* item, char (&city)[20], char (&state)[21]) {
         separator = p;
     if (separator == nullptr)
         return 0;
-    orbdisp::fieldText(city, item, static_cast<std::size_t>(separator - item));
-    orbdisp::fieldText(state, separator + SEPARATORLENGTH, sizeof state);
+    app::fieldText(city, item, static_cast<std::size_t>(separator - item));
+    app::fieldText(state, separator + SEPARATORLENGTH, sizeof state);
     return 1;
 }
 
@@ -127,7 +127,7 @@ BOOL FINDSTATE(const char* city, char (&state)[21], char (&key)[8]) {
         if (STATENO[i] != T_STATE.stateno)
             continue;
         char name[sizeof CITYNAME[0]];
-        orbdisp::fieldText(name, CITYNAME[i], sizeof CITYNAME[i]);
+        app::fieldText(name, CITYNAME[i], sizeof CITYNAME[i]);
         if (std::strcmp(name, city) == 0) {
             MAKECOORDS(XPOS[i], YPOS[i], key);
             FILLNDX = SELNDX = static_cast<std::int16_t>(i);

@@ -6,7 +6,6 @@
 #include "lists/ListCommon.h"
 #include "lists/OrbInq.h"
 #include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 namespace {
 
@@ -15,13 +14,13 @@ constexpr int IDBYSTATE = 341, IDBYPOP = 342, IDBYAGE = 343, IDINQOKAY = 345, ID
 // The cities of one state: the state first, then its cities; the city window follows a choice. With
 // the state chosen, STATESELECTED goes back to 0 so that the city window does not go on to the state.
 void inquireByState() {
-    RUNDIALOG(orblist::DLG_STATELIST, HWNDMAIN, LPSTATELISTPROC);
+    RUNDIALOG(DLG_STATELIST, HWNDMAIN, LPSTATELISTPROC);
     if (STATESELECTED != 1) {
         NINQTYPE = INQNONE;
         return;
     }
     STATESELECTED = 0;
-    RUNDIALOG(orblist::DLG_CITYLIST, HWNDMAIN, LPCITYLISTPROC);
+    RUNDIALOG(DLG_CITYLIST, HWNDMAIN, LPCITYLISTPROC);
     if (CITYSELECTED == 1)
         SETUPCITYDLG(HWNDMAIN);
 }
@@ -34,7 +33,7 @@ void okay(HWND dlg) {
         break;
     case INQBYPOP:
     case INQBYAGE:
-        RUNDIALOG(orblist::DLG_INQRANGE, HWNDMAIN, LPINQCITYPOPPROC);
+        RUNDIALOG(DLG_INQRANGE, HWNDMAIN, LPINQCITYPOPPROC);
         break;
     default:
         break;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inquiry's result lists: their captions, and the scan of every City2 record through the database
 // server that fills them with the cities that pass the request's test.
-#include "display/DisplayCommon.h"
+#include "app/Text.h"
 #include "lists/OrbInq.h"
 #include "lists/OrbList.h"
 
@@ -41,7 +41,7 @@ bool inRange(LONG value) {
 // to the first other character; 0 without digits. Seven characters at most, so it cannot overflow.
 LONG fieldNumber(const char* field, std::size_t width) {
     char text[16];
-    orbdisp::fieldText(text, field, width < sizeof text ? width : sizeof text - 1);
+    app::fieldText(text, field, width < sizeof text ? width : sizeof text - 1);
     return static_cast<LONG>(std::strtol(text, nullptr, 10));
 }
 
@@ -68,7 +68,7 @@ void INQRESULT(HWND dlg, HWND list, std::int16_t request) {
     switch (request) {
     case INQBYSTATE: {
         char state[sizeof T_STATE.state];
-        orbdisp::fieldText(state, T_STATE.state, sizeof T_STATE.state);
+        app::fieldText(state, T_STATE.state, sizeof T_STATE.state);
         setCaption(dlg, "Cities in ", state);
         NSAVSTNO = T_STATE.stateno;
         INQSTATE(list);

@@ -6,7 +6,6 @@
 #include "lists/ListCommon.h"
 #include "lists/OrbInq.h"
 #include "lists/OrbList.h"
-#include "shell/Orbis.h"
 
 #include <climits>
 #include <cstdio>
@@ -76,7 +75,7 @@ void okay(HWND dlg) {
     writeNumber(CHIGHRNG, LHIGHRNG);
     writeNumber(CLOWRNG, LLOWRNG);
     orblist::requestClose(dlg);
-    RUNDIALOG(orblist::DLG_CITYLIST, HWNDMAIN, LPCITYLISTPROC);
+    RUNDIALOG(DLG_CITYLIST, HWNDMAIN, LPCITYLISTPROC);
     if (CITYSELECTED == 1)
         SETUPCITYDLG(HWNDMAIN);
 }

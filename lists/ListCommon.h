@@ -4,16 +4,11 @@
 // manager's close.
 #pragma once
 
-#include "shell/Platform.h"
+#include "app/Platform.h"
 
 #include <cstddef>
 
 namespace orblist {
-
-// The templates of the windows that the inquiry runs.
-constexpr WORD DLG_CITYLIST = 740;
-constexpr WORD DLG_STATELIST = 750;
-constexpr WORD DLG_INQRANGE = 350;
 
 // A choice is a double click on an item or the OK command of the Enter key; a cancel is the Cancel
 // button or the Cancel command of the Escape key. Other commands (a selection change among them) are

@@ -4,12 +4,14 @@
 // match, filled by a scan of every City2 record through the database server.
 #pragma once
 
-#include "shell/Platform.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/Templates.h"
 
 #include <cstdint>
 #include <ctime>
 
-// NINQTYPE (lists/OrbList.h): the request, served once by the next city list.
+// NINQTYPE (app/Globals.h): the request, served once by the next city list.
 enum : std::int16_t { INQNONE = 0, INQBYSTATE = 1, INQBYPOP = 2, INQBYAGE = 3 };
 
 // The range of the population and age inquiries, kept until the program ends.
@@ -22,8 +24,6 @@ extern char CHIGHRNG[RANGETEXTSIZE];
 extern char CINC[RANGETEXTSIZE];
 extern std::int16_t NSAVSTNO; // the state of the state inquiry, kept while the fill overwrites T_STATE
 
-BOOL INQCITYSRCHDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL INQCITYPOPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The result list of a request (1, 2 or 3): its caption, which names the criterion, and its items.
 // The city list calls it on its initialisation, once the request is consumed.

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Modules ORBLIST and ORBINQ: the pick lists of cities and states and the city inquiry. The flags they
-// leave for the menu commands and the information windows.
+// leave for the menu commands and the information windows are shared globals (app/Globals.h), their
+// procedures rows of the dialog table (app/Dialogs.h).
 #pragma once
 
-#include "shell/Platform.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/Templates.h"
 
 #include <cstdint>
 
-extern std::int16_t CITYSELECTED;  // 1 = a city was chosen in a list
-extern std::int16_t STATESELECTED; // 1 = a state was chosen (or the city window's state button pressed)
-extern std::int16_t NINQTYPE;      // the pending inquiry
 
 // ---- ORBLIST: the city list (template 740) and the state list (template 750) ----
 //
 // Each list is modal, owned by the main window, and lives for one choice. On a choice the state list
 // leaves the state in T_STATE and STATESELECTED 1; the city list leaves the city in T_CITY, its state
 // in T_STATE, its table index in SELNDX and FILLNDX, and CITYSELECTED 1. Cancel leaves the flag 0.
-BOOL CITYLISTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL STATELISTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A city item is the city name, ",  " and its state's name: at most 19 + 3 + 20 characters.
 constexpr int CITYITEMSIZE = 43;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state list (template 750, "Locate State"): every state by name, sorted by the list itself.
-#include "display/DisplayCommon.h"
+#include "app/Text.h"
 #include "lists/ListCommon.h"
 #include "lists/OrbList.h"
 
@@ -12,7 +12,7 @@ void fillStates(HWND dlg) {
     HWND list = GetDlgItem(dlg, IDSTATELIST);
     for (int i = 0; i < NUMSTATE; ++i) {
         char name[sizeof STATENAME[0]];
-        orbdisp::fieldText(name, STATENAME[i], sizeof STATENAME[i]);
+        app::fieldText(name, STATENAME[i], sizeof STATENAME[i]);
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
 }

@@ -7,7 +7,9 @@
 // runs the set-up dialog and then, by TMODE, MAKEQUES and the loop of that kind.
 #pragma once
 
-#include "shell/Platform.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/Templates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +28,6 @@ extern std::int16_t CRCT; // correct answers of the running quiz
 extern char ANS[22];       // the answer typed in the last question window
 extern char CURRSTATE[22]; // the state named in the capital question
 
-// The set-up dialog (template 600).
-BOOL QUIZDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-
 // Fills QSEL slots 0 .. NUMQ - 1 with NUMQ distinct indices of a pool of n, in random order; the
 // other slots hold NOQUESTION. Draws nothing when NUMQ is 0 or below, and never more than the pool
 // or the slots hold.
@@ -40,11 +39,6 @@ BOOL SELECTED(std::int16_t index);
 void DOCITYQUES(HWND wnd);
 void DOSTATEQUES(HWND wnd);
 void DOCAPQUES(HWND wnd);
-
-BOOL CITYQUESDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL STATEQUESDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL CAPDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL SCOREDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The final score as the Score dialog shows it: "100" when every question was answered right, else
 // the percentage to two significant digits ("33", "8.3", "5", "0"), written the same in every locale.

@@ -8,7 +8,8 @@
 // to the bottom edge of the map.
 #include "quiz/OrbQuiz.h"
 #include "quiz/QuizWindows.h"
-#include "shell/Orbis.h"
+
+#include "app/MapView.h"
 
 #include <cstdio>
 
@@ -17,8 +18,9 @@ std::int16_t orbquiz::POINTEDCITY = NOCITY;
 void orbquiz::KEEPMARKERINVIEW(HWND dlg) {
     if (!ISCITY(POINTEDCITY) || POINTEDCITY >= NUMCITY)
         return;
-    // The marker's 6 x 6 square and the pointer's place just past its lower right corner, on the screen.
-    constexpr int MARKERSPAN = 7;
+    // The marker's square and the pixel just past its lower right corner where the pointer rests
+    // (pointAt in QuizRounds.cpp), on the screen: one pixel more than the marker each way.
+    constexpr int MARKERSPAN = app::MARKERSIZE + 1;
     POINT marker = {XPOS[POINTEDCITY], YPOS[POINTEDCITY]};
     ClientToScreen(HWNDMAIN, &marker);
     RECT frame = {};

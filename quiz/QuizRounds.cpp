@@ -7,10 +7,10 @@
 // that is not among the cities on file gives no fill, no pointer and no marker repaint; its question
 // is asked and judged all the same. Once the I/O error path has run the program is ending: no further
 // question is asked and no score shown.
-#include "display/DisplayCommon.h"
+#include "app/MapView.h"
+#include "app/Text.h"
 #include "quiz/OrbQuiz.h"
 #include "quiz/QuizWindows.h"
-#include "shell/Orbis.h"
 
 #include "platform/gui/TextOrder.h"
 
@@ -20,27 +20,18 @@
 namespace {
 
 using namespace orbquiz;
-using orbdisp::fieldText;
+using app::fieldText;
+using app::MARKERSIZE;
+using app::repaintMap;
 
 // The District of Columbia has no outline of its own on the map and is never painted over.
 constexpr std::int16_t UNFILLEDSTATE = 19;
-constexpr int MARKERSIZE = 6;
 
 int questionCount() { return NUMQ < MAXQUES ? NUMQ : MAXQUES; }
 
 bool programEnding() { return BPROGRAMENDING != 0; }
 
-void repaintMap(HWND wnd) {
-    InvalidateRect(wnd, nullptr, FALSE);
-    UpdateWindow(wnd);
-}
-
-void repaintMarker(HWND wnd, std::int16_t city) {
-    const RECT square = {XPOS[city], YPOS[city], static_cast<std::int16_t>(XPOS[city] + MARKERSIZE),
-                         static_cast<std::int16_t>(YPOS[city] + MARKERSIZE)};
-    InvalidateRect(wnd, &square, FALSE);
-    UpdateWindow(wnd);
-}
+void repaintMarker(HWND wnd, std::int16_t city) { app::repaintMarker(wnd, XPOS[city], YPOS[city]); }
 
 // The pointer rests just past the lower right corner of the city's marker, wherever the window stands.
 void pointAt(HWND wnd, std::int16_t city) {

@@ -3,18 +3,14 @@
 // the dialog left, hand over to the window that shows or edits the choice.
 #include "shell/Orbis.h"
 
+#include "app/Capacities.h"
+
 #include "display/OrbDisp.h"
 #include "edit/OrbEdit.h"
 #include "lists/OrbList.h"
 #include "quiz/OrbQuiz.h"
 
 namespace {
-
-constexpr WORD DLG_QUIZ = 600;
-constexpr WORD DLG_CITYLIST = 740;
-constexpr WORD DLG_STATELIST = 750;
-constexpr WORD DLG_INQUIRE = 340;
-constexpr std::int16_t CITYCAPACITY = 300;
 
 // The set-up dialog leaves the kind of quiz in TMODE; 0 (no kind chosen, or the set-up closed) asks
 // nothing.
@@ -41,10 +37,9 @@ void takeQuiz(HWND wnd) {
 // More than 298 cities on file: warn. With 299 the 300th can still be placed; with 300 the tables
 // are full and placement mode is not entered.
 void addCity(HWND wnd) {
-    if (NUMCITY > CITYCAPACITY - 2)
-        MessageBox(wnd, "Maximum number of cities supported by Orbis is 300.", "--ERROR--",
-                   MB_OK | MB_ICONEXCLAMATION);
-    if (NUMCITY < CITYCAPACITY)
+    if (NUMCITY > MAXCITY - 2)
+        MessageBox(wnd, CITYLIMITTEXT, "--ERROR--", MB_OK | MB_ICONEXCLAMATION);
+    if (NUMCITY < MAXCITY)
         ADDCITY = 1;
 }
 
@@ -84,7 +79,7 @@ void buttonColour(HWND wnd) {
 // Add State appends a state name: with the 51 names the table holds on file it is refused.
 void addState(HWND wnd) {
     if (NUMSTATE >= MAXSTATE) {
-        MessageBox(wnd, "Orbis holds at most 51 states.", "-- ERROR --", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(wnd, STATELIMITTEXT, "-- ERROR --", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     RUNDIALOG(DLG_ADDSTATE, wnd, LPADDSTATEPROC);

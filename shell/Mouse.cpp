@@ -4,6 +4,8 @@
 // new city.
 #include "shell/Orbis.h"
 
+#include "app/MapView.h"
+
 #include "display/OrbDisp.h"
 #include "edit/OrbEdit.h"
 
@@ -13,17 +15,16 @@ namespace {
 // holds the point; NUMCITY when none does. Later cities are not looked at, even where they overlap.
 std::int16_t hitCity(std::int16_t x, std::int16_t y) {
     for (std::int16_t i = 0; i < NUMCITY; ++i) {
-        if (XPOS[i] <= x && x <= XPOS[i] + 6 && YPOS[i] <= y && y <= YPOS[i] + 6)
+        if (XPOS[i] <= x && x <= XPOS[i] + app::MARKERSIZE && YPOS[i] <= y && y <= YPOS[i] + app::MARKERSIZE)
             return i;
     }
     return NUMCITY;
 }
 
-// Placement mode ends with the first click that hits no marker, whether the city is then saved or not.
+// Placement mode ends with the first click that hits no marker, whether the city is then saved or not:
+// Add City ends it when it closes.
 void placeCity(HWND wnd) {
     SETUPCITYADD(wnd);
-    SetCursor(HCURNORM);
-    ADDCITY = 0;
 }
 
 } // namespace

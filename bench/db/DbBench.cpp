@@ -5,7 +5,7 @@
 #include "dbclient/DbTalk.h"
 #include "geodata/OrbIo.h"
 #include "platform/core/testing/TempSession.h"
-#include "shell/Coords.h"
+#include "geodata/Coords.h"
 #include "tests/db/Harness.h"
 
 #include <benchmark/benchmark.h>

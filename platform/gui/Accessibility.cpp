@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers hear of the program's windows: a top-level window is a frame, a dialog from a
-// template is a dialog (Qt takes both for plain widgets and reports them as fillers), and a window's
-// client area, which the program paints itself, is a canvas with the name the program gives it.
+// template is a dialog (Qt takes both for plain widgets and reports them as fillers), a window's
+// client area, which the program paints itself, is a canvas with the name the program gives it, and
+// a button is what platform/gui/ButtonAccessible.h says.
 #include "platform/gui/Accessibility.h"
+
+#include "platform/gui/ButtonAccessible.h"
 
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Host.h"
 #include "platform/gui/Widgets.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 
 namespace platform::gui {
@@ -31,6 +35,9 @@ QAccessibleInterface* windowAccessible(const QString&, QObject* object) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return buttonAccessible(button);
+    }
     if (dynamic_cast<FrameWidget*>(widget) != nullptr) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }

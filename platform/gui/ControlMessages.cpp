@@ -6,6 +6,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
+#include "platform/gui/EditWidgets.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/TextOrder.h"
 
@@ -205,8 +206,9 @@ LRESULT editMessage(Host& h, UINT msg, WPARAM wParam, LPARAM lParam) {
     QWidget* w = h.widget;
     switch (msg) {
     case EM_LIMITTEXT:
-        if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            line->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+        // In Windows-1252 bytes; text the program sets is not held to it.
+        if (auto* line = dynamic_cast<LineEdit*>(w)) {
+            line->setLimit(wParam == 0 ? 32767 : static_cast<int>(wParam));
         } else if (auto* plain = dynamic_cast<PlainEdit*>(w)) {
             plain->setLimit(wParam == 0 ? 32767 : static_cast<int>(wParam));
         }

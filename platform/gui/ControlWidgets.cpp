@@ -6,70 +6,51 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace platform::gui {
-
-LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
-
-bool LineEdit::fits() const {
-    QMargins margins = textMargins();
-    int room = contentsRect().width() - margins.left() - margins.right() - 4;
-    return fontMetrics().horizontalAdvance(text()) <= room;
-}
-
-template <class Edit> void LineEdit::editKeepingFit(Edit edit) {
-    QString before = text();
-    int cursor = cursorPosition();
-    edit();
-    if (text().size() > before.size() && !fits()) {
-        setText(before);
-        setCursorPosition(cursor);
-    }
-}
-
-void LineEdit::keyPressEvent(QKeyEvent* event) {
-    editKeepingFit([&] { QLineEdit::keyPressEvent(event); });
-}
-
-void LineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    editKeepingFit([&] { QLineEdit::inputMethodEvent(event); });
-}
-
-PlainEdit::PlainEdit(QWidget* parent, bool keepSelection) : QPlainTextEdit(parent) {
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    if (!keepSelection) {
-        QPalette p = palette();
-        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
-        setPalette(p);
-    }
-}
-
-void PlainEdit::keyPressEvent(QKeyEvent* event) {
-    QString before = toPlainText();
-    int cursor = textCursor().position();
-    QPlainTextEdit::keyPressEvent(event);
-    // A CR LF pair counts as two characters, as the program stores it. A key that would pass the
-    // limit is refused: the text goes back to what it was before that key alone (an undo would also
-    // take back the characters typed just before it, which the editor merges into one step).
-    QString after = toPlainText();
-    if (after.size() > before.size() && after.size() + after.count(QLatin1Char('\n')) > limit_) {
-        setPlainText(before);
-        QTextCursor restored = textCursor();
-        restored.setPosition(cursor);
-        setTextCursor(restored);
-    }
-}
 
 ManualRadioButton::ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
     setAutoExclusive(false);
 }
 
+QRect ManualRadioButton::clickArea() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, this);
+}
+
+namespace {
+
+// The focus mark of an arrow pair: a dotted frame drawn over the arrows, letting the mouse through.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
+bool isStepKey(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down);
+}
+
+} // namespace
+
 ArrowPair::ArrowPair(HWND wnd, QWidget* parent) : QWidget(parent), wnd_(wnd) {
     up_ = new QToolButton(this);
     down_ = new QToolButton(this);
+    focusMark_ = new FocusMark(this);
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
     up_->setAccessibleName(QStringLiteral("Up"));
@@ -94,7 +75,35 @@ void ArrowPair::resizeEvent(QResizeEvent*) {
     int half = height() / 2;
     up_->setGeometry(0, 0, width(), half);
     down_->setGeometry(0, half, width(), height() - half);
+    focusMark_->setGeometry(rect());
 }
+
+// A key held down comes again and again with the auto-repeat mark; each is one more step, and the
+// release that ends the hold (not one of the repeats' own) ends the scroll.
+void ArrowPair::keyPressEvent(QKeyEvent* event) {
+    if (!isStepKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    scroll(event->key() == Qt::Key_Up ? SB_LINEUP : SB_LINEDOWN);
+}
+
+void ArrowPair::keyReleaseEvent(QKeyEvent* event) {
+    if (!isStepKey(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        scroll(SB_ENDSCROLL);
+    }
+}
+
+void ArrowPair::focusInEvent(QFocusEvent*) {
+    focusMark_->raise();
+    focusMark_->show();
+}
+
+void ArrowPair::focusOutEvent(QFocusEvent*) { focusMark_->hide(); }
 
 void ArrowPair::scroll(unsigned code) {
     PostMessage(GetParent(wnd_), WM_VSCROLL, static_cast<WPARAM>(code), MAKELONG(0, wnd_));

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt widgets that behave as the dialog controls do where Qt's own differ. Internal to the window
-// system.
+// Qt widgets that behave as the dialog controls do where Qt's own differ (the edits are in
+// platform/gui/EditWidgets.h). Internal to the window system.
 #pragma once
 
 #include "platform/core/Types.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -15,38 +13,13 @@ class QToolButton;
 
 namespace platform::gui {
 
-// A one-line edit without horizontal scrolling: typing stops when the text fills the box.
-class LineEdit : public QLineEdit {
-public:
-    explicit LineEdit(QWidget* parent);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-
-private:
-    bool fits() const;
-    template <class Edit> void editKeepingFit(Edit edit);
-};
-
-// A multi-line edit: Enter breaks the line, Tab moves the focus on, the selection shows only while
-// it has the focus unless `keepSelection`, and typing stops at the text limit.
-class PlainEdit : public QPlainTextEdit {
-public:
-    PlainEdit(QWidget* parent, bool keepSelection);
-    void setLimit(int characters) { limit_ = characters; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    int limit_ = 32767;
-};
-
 // A radio button that the dialog checks itself: a click reports, it does not check.
 class ManualRadioButton : public QRadioButton {
 public:
     ManualRadioButton(const QString& text, QWidget* parent);
+    // The part that takes a click, its circle and label, in the button's coordinates: where a
+    // screen reader is told the button lies (the rest of the template's box takes no click).
+    QRect clickArea() const;
 
 protected:
     void nextCheckState() override {}
@@ -64,7 +37,9 @@ protected:
 };
 
 // The up/down arrow pair: two arrow buttons with auto-repeat; the upper sends SB_LINEUP, the lower
-// SB_LINEDOWN, and SB_ENDSCROLL follows the release, each as WM_VSCROLL to the dialog.
+// SB_LINEDOWN, and SB_ENDSCROLL follows the release, each as WM_VSCROLL to the dialog. With the
+// keyboard focus (a tab stop of its template) it shows a dotted frame over the arrows, and Up and
+// Down step as the arrows do, repeating while held.
 class ArrowPair : public QWidget {
 public:
     ArrowPair(HWND wnd, QWidget* parent);
@@ -73,12 +48,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void scroll(unsigned code);
     HWND wnd_;
     QToolButton* up_;
     QToolButton* down_;
+    QWidget* focusMark_;
 };
 
 } // namespace platform::gui

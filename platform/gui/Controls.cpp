@@ -8,6 +8,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Cp1252.h"
+#include "platform/gui/EditWidgets.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/ListKeys.h"
 
@@ -60,9 +61,8 @@ std::string widgetText(const Host& h) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         return toCp1252(edit->text());
     }
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
-        // Line breaks are the two characters CR LF, as the program stores them.
-        return toCp1252(edit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    if (auto* edit = dynamic_cast<PlainEdit*>(w)) {
+        return toCp1252(edit->storedText()); // line breaks as CR LF
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         return combo->currentIndex() < 0 ? std::string() : itemText(combo->currentData(kItemTextRole));
@@ -139,8 +139,10 @@ Qt::FocusPolicy focusPolicy(const ControlTemplate& t) {
     switch (t.kind) {
     case ControlKind::Label:
     case ControlKind::GroupBox:
-    case ControlKind::Arrows:
         return Qt::NoFocus;
+    case ControlKind::Arrows:
+        // Like a scroll bar: a tab stop when its template makes it one, never taken by a click.
+        return t.has(OptTabStop) ? Qt::TabFocus : Qt::NoFocus;
     default:
         return t.has(OptTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
     }

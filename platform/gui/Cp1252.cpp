@@ -19,16 +19,26 @@ char16_t unicodeOf(unsigned char byte) {
     return byte;
 }
 
-char byteOf(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        return static_cast<char>(unit);
+// The byte of a character, or -1 when it has none.
+int byteOf(char32_t character) {
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
+        return static_cast<int>(character);
     }
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == unit) {
-            return static_cast<char>(0x80 + i);
+        if (kHighControls[i] == character) {
+            return static_cast<int>(0x80 + i);
         }
     }
-    return '?';
+    return -1;
+}
+
+bool isLatin1(const QString& text) {
+    for (QChar ch : text) {
+        if (ch.unicode() > 0xFF) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -44,18 +54,23 @@ QString fromCp1252(std::string_view bytes) {
 }
 
 std::string toCp1252(const QString& text) {
+    // Latin-1 text is already composed (no combining marks below U+0100), and most text is.
+    const QString composed = isLatin1(text) ? text : text.normalized(QString::NormalizationForm_C);
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    bytes.reserve(static_cast<std::size_t>(composed.size()));
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        const QChar ch = composed.at(i);
+        if (ch.isHighSurrogate() && i + 1 < composed.size() && composed.at(i + 1).isLowSurrogate()) {
             ++i; // a character outside the basic plane has no byte
-            bytes.push_back('?');
             continue;
         }
-        bytes.push_back(byteOf(ch.unicode()));
+        if (const int byte = byteOf(ch.unicode()); byte >= 0) {
+            bytes.push_back(static_cast<char>(byte));
+        }
     }
     return bytes;
 }
+
+bool hasCp1252Byte(char32_t character) { return byteOf(character) >= 0; }
 
 } // namespace platform::gui

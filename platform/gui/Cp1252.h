@@ -15,7 +15,11 @@ namespace platform::gui {
 // trip.
 QString fromCp1252(std::string_view bytes);
 
-// Characters without a Windows-1252 byte become '?'.
+// The text in composed form (NFC), so that a letter with a combining accent becomes the one
+// character it stands for; characters without a Windows-1252 byte are left out, never stored as '?'.
 std::string toCp1252(const QString& text);
+
+// Whether the character has a byte in Windows-1252 (the five undefined bytes count, as above).
+bool hasCp1252Byte(char32_t character);
 
 } // namespace platform::gui

@@ -4,6 +4,7 @@
 // queue until EndDialog ends it. EndDialog hides the dialog at once; when it ends a dialog whose loop
 // is not the innermost, that loop returns as soon as control comes back to it.
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogNavigation.h"
 #include "platform/gui/FontWarmUp.h"
 #include "platform/gui/FrameHints.h"
 #include "platform/gui/ModalStack.h"
@@ -62,17 +63,6 @@ std::map<int, HWND> controlsOf(HWND dialog) {
         const WindowInfo* info = windowInfo(wnd);
         if (info != nullptr && info->parent == dialog && (info->style & WS_CHILD)) {
             controls.emplace(info->id, wnd);
-        }
-    }
-    return controls;
-}
-
-std::vector<HWND> controlsInOrder(HWND dialog) {
-    std::vector<HWND> controls;
-    for (HWND wnd : ownWindows()) {
-        const WindowInfo* info = windowInfo(wnd);
-        if (info != nullptr && info->parent == dialog && (info->style & WS_CHILD)) {
-            controls.push_back(wnd);
         }
     }
     return controls;
@@ -255,6 +245,17 @@ void endLoop(Host& h, int result) {
 
 } // namespace
 
+std::vector<HWND> controlsInOrder(HWND dialog) {
+    std::vector<HWND> controls;
+    for (HWND wnd : ownWindows()) {
+        const WindowInfo* info = windowInfo(wnd);
+        if (info != nullptr && info->parent == dialog && (info->style & WS_CHILD)) {
+            controls.push_back(wnd);
+        }
+    }
+    return controls;
+}
+
 bool isDialogClass(const std::string& className) { return className == kDialogClass; }
 
 void registerDialogClass() {
@@ -311,6 +312,9 @@ bool pumpOnce() {
 }
 
 bool dialogKey(Host& dialog, QWidget* receiver, QKeyEvent* event) {
+    if (navigationKey(dialog, receiver, event)) {
+        return true;
+    }
     int key = event->key();
     Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) {
@@ -396,6 +400,8 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     h = host(dialog);
     if (h != nullptr && !h->dialog->ended) {
         askColours(dialog);
+        // A first stop in a radio group is the button the procedure has just checked, if any.
+        focus = focus != 0 ? groupStop(focus) : focus;
         if (setFocus && focus != 0) {
             SetFocus(focus);
         }

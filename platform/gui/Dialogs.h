@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QSize>
 #include <string>
+#include <vector>
 
 class QKeyEvent;
 
@@ -26,6 +27,8 @@ struct DialogState {
 };
 
 bool isDialogClass(const std::string& className);
+// The dialog's controls in template order.
+std::vector<HWND> controlsInOrder(HWND dialog);
 void registerDialogClass();
 // Makes the dialog's window; the creation parameter is its DialogState.
 void createDialogHost(Host& h, const WindowInfo& info);

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include <map>
 
@@ -57,9 +58,40 @@ HWND windowOf(const QObject* menu) {
     return 0;
 }
 
+// The menus that are open close, innermost first. A click on an item has closed them before the
+// item reports; a screen reader's action on an item of an open menu has not.
+void closeOpenMenus() {
+    for (int guard = 0; guard < 16; ++guard) {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (open == nullptr) {
+            return;
+        }
+        open->hide();
+    }
+}
+
+// Once a menu of the bar has closed and no other has opened in its place (the arrows move from one
+// menu to the next), the bar gives the keyboard back and shows no title highlighted, however the
+// menu closed: Escape, a click elsewhere, or a command. Qt's bar would otherwise keep the keyboard
+// with the title highlighted after Escape, through later clicks on the map.
+void leaveMenuBar(QMenuBar* bar) {
+    if (bar == nullptr || qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
+        return;
+    }
+    // Losing the focus takes Qt's bar out of its keyboard mode (its own Escape would leave it the
+    // focus when the window had no focus widget, and a plain letter would open a menu again).
+    if (bar->hasFocus()) {
+        bar->clearFocus();
+    }
+    if (bar->activeAction() != nullptr && !bar->underMouse()) {
+        bar->setActiveAction(nullptr);
+    }
+}
+
 // Qt flips the check of a checkable item when it is chosen; the menu services leave that to the
 // program, so the item takes back the state CheckMenuItem gave it.
 void commandChosen(QAction* action) {
+    closeOpenMenus();
     action->setChecked(action->property(kCheckedProperty).toBool());
     HWND wnd = windowOf(action->parent());
     Host* h = topHost(wnd);
@@ -81,6 +113,12 @@ void addItems(QWidget* menu, const std::vector<MenuItemTemplate>& items) {
         case MenuItemTemplate::Kind::Popup: {
             auto* popup = new QMenu(fromCp1252(item.text), menu);
             addMenu(popup);
+            if (auto* bar = qobject_cast<QMenuBar*>(menu)) {
+                QObject::connect(popup, &QMenu::aboutToHide, bar, [bar = QPointer<QMenuBar>(bar)] {
+                    // After the hide has run its course: Escape puts Qt's bar in its keyboard mode then.
+                    QTimer::singleShot(0, bar, [bar] { leaveMenuBar(bar); });
+                });
+            }
             addItems(popup, item.items);
             menu->addAction(popup->menuAction());
             break;

@@ -119,6 +119,11 @@ void createTopLevel(Host& h, const WindowInfo& info, const WNDCLASS* cls) {
                                       (info.style & WS_MAXIMIZEBOX) != 0, (info.style & WS_THICKFRAME) != 0});
     if (cls != nullptr && cls->hIcon != 0) {
         h.frame->setWindowIcon(iconOf(cls->hIcon));
+        // The program's icon is that of its first window class with one: the windows that have no
+        // class of their own (help viewers, dialogs, message boxes) show it too.
+        if (QGuiApplication::windowIcon().isNull()) {
+            QGuiApplication::setWindowIcon(iconOf(cls->hIcon));
+        }
     }
     auto* layout = new QVBoxLayout(h.frame);
     layout->setContentsMargins(0, 0, 0, 0);

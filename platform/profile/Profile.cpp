@@ -55,8 +55,8 @@ bool makeDirectories(const std::string& path) {
 void report(const std::string& path, const std::string& why, const char* consequence) {
     static std::mutex lock;
     static std::string lastLine;
-    const std::string line = std::string(program_invocation_short_name) + ": the settings file " + path + " " +
-                             why + "; " + consequence + "\n";
+    const std::string line = std::string(program_invocation_short_name) + ": the settings file " + path +
+                             " " + why + "; " + consequence + "\n";
     const std::lock_guard hold(lock);
     if (line == lastLine)
         return;

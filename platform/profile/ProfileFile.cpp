@@ -19,20 +19,24 @@ namespace platform::profile {
 
 namespace {
 
-std::string errorText(int error) { return std::strerror(error); }
+std::string errorText(int error) {
+    return std::strerror(error);
+}
 
 // What a name that is not a regular file holds, as "is a FIFO, not a regular file".
 std::string notRegular(mode_t mode) {
-    const char* kind = S_ISFIFO(mode)  ? "a FIFO"
-                       : S_ISDIR(mode) ? "a directory"
-                       : S_ISCHR(mode) ? "a character device"
-                       : S_ISBLK(mode) ? "a block device"
+    const char* kind = S_ISFIFO(mode)   ? "a FIFO"
+                       : S_ISDIR(mode)  ? "a directory"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
                        : S_ISSOCK(mode) ? "a socket"
                                         : "something else";
     return std::string("is ") + kind + ", not a regular file";
 }
 
-std::string tooLong() { return "is longer than 1 MiB, more than any settings file holds"; }
+std::string tooLong() {
+    return "is longer than 1 MiB, more than any settings file holds";
+}
 
 // Nullopt when the status describes a profile file; else why not.
 std::optional<std::string> refusalOf(const struct stat& info) {
@@ -43,7 +47,9 @@ std::optional<std::string> refusalOf(const struct stat& info) {
     return std::nullopt;
 }
 
-ProfileRead refused(std::string why) { return {ProfileRead::Outcome::Refused, {}, std::move(why)}; }
+ProfileRead refused(std::string why) {
+    return {ProfileRead::Outcome::Refused, {}, std::move(why)};
+}
 
 struct Descriptor {
     int fd;

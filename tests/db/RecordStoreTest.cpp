@@ -107,7 +107,7 @@ TEST_F(RecordStoreTest, TextKeysCompareByteByByteUpToTheTerminator) {
     EXPECT_EQ(scan(cityRec_, cityKey("pos"), false, posOf, CITY_SIZE), down);
 }
 
-TEST_F(RecordStoreTest, IntegerKeysCompareAsSignedNumbersAndEqualKeysKeepInsertionOrder) {
+TEST_F(RecordStoreTest, IntegerKeysCompareSignedAndEqualKeysKeepInsertionOrder) {
     // 256 is 00 01 in its bytes and 1 is 01 00: a byte order would put 256 first.
     for (auto [no, name] : {std::pair<std::int16_t, const char*>{256, "b"},
                             {1, "a"},
@@ -124,7 +124,7 @@ TEST_F(RecordStoreTest, IntegerKeysCompareAsSignedNumbersAndEqualKeysKeepInserti
     EXPECT_EQ(scan(stateRec_, stateKey("stateno"), false, stateNameOf, STATE_SIZE), back);
 }
 
-TEST_F(RecordStoreTest, GetByKeyReadsTheFirstOfEqualKeysAndRefusalsLeaveTheBufferAlone) {
+TEST_F(RecordStoreTest, GetByKeyReadsTheFirstOfEqualKeysAndRefusalsLeaveTheBuffer) {
     addCity(city("5*5", "Springfield", 1));
     addCity(city("6*6", "Springfield", 2));
     addCity(city("7*7", "Salem", 3));

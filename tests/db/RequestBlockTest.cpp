@@ -138,7 +138,7 @@ TEST_F(RequestBlockTest, EachKindFillsItsFieldsOnly) {
         EXPECT_EQ(r.message, RECEIVED[0].message);
 }
 
-TEST_F(RequestBlockTest, ServersStatusIsPassedOnAndAnUntouchedBlockGivesTheBufferBack) {
+TEST_F(RequestBlockTest, ServersStatusIsPassedOnAndAnUntouchedBlockGivesItBack) {
     ANSWER = 4711;
     WRITE_RECORD = false;
     std::vector<char> buf(911, 'k');

@@ -117,6 +117,7 @@ struct PartsCase {
     const char* capital;
     std::vector<QPoint> filled;
     bool anyFill;
+    friend void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StateParts : public testing::TestWithParam<PartsCase> {};

@@ -17,12 +17,15 @@ import tempfile
 import time
 import traceback
 
+import desktop
 from desktop import (RADIO, Desktop, Failure, Program, Shot, centre, checked, click, client_geometry, descendants,
                      find, find_all, key, menu, menu_item, name, pointer, press, role, text_of, type_text,
                      wait_until, x_window)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAP_W, MAP_H, MARKER = 640, 400, 6
+# The screen of the runs: the size the help windows are held to.
+SCREEN = (1280, 800)
 
 
 def read_fixture():
@@ -727,11 +730,376 @@ def flow_exit(run):
     check(run.cities_on_file() == run.city_count, f"the database holds {run.cities_on_file()} cities, "
           f"not {run.city_count}")
 
+
+# ---- the keyboard alone -----------------------------------------------------------------------
+
+class NoPointer:
+    """While it holds, a step that reaches for the pointer (a click, a press on a control, a menu
+    chosen with the mouse) fails the flow: the flows below use the keyboard alone."""
+
+    NAMES = ("click", "press", "menu")
+
+    def __enter__(self):
+        self.saved = []
+        for module in (sys.modules[__name__], desktop):
+            for fn in self.NAMES:
+                self.saved.append((module, fn, getattr(module, fn)))
+                setattr(module, fn, self._refuse(fn))
+        return self
+
+    def __exit__(self, *exc):
+        for module, fn, original in self.saved:
+            setattr(module, fn, original)
+        return False
+
+    @staticmethod
+    def _refuse(fn):
+        def refused(*args, **kw):
+            raise Failure(f"a keyboard-only flow reached for the pointer ({fn})")
+        return refused
+
+
+def activate(title):
+    """The window with this title active, as the window manager makes it (no pointer involved)."""
+    xid = wait_until(f"the X window {title!r}", 10, lambda: x_window(title))
+    subprocess.run(["xdotool", "windowactivate", "--sync", xid], check=False)
+    wait_until(f"{title!r} active", 5, lambda: run_out(["xdotool", "getactivewindow"]).strip() == xid)
+    return xid
+
+
+def run_out(args):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+
+
+def window_keys(run, title):
+    """The window once it shows and has the keyboard."""
+    w = run.program.window(title)
+    activate(title)
+    return w
+
+
+def menu_keys(run, menu_letter, item_letter):
+    """A command through the keyboard: Alt and the menu's letter, then, once the menu is on the
+    screen, the item's letter."""
+    activate("Orbis")
+    before = desktop.visible_x_windows()
+    key(f"alt+{menu_letter}")
+    wait_until(f"the menu of Alt+{menu_letter.upper()}", 5, lambda: desktop.visible_x_windows() - before)
+    key(item_letter)
+
+
+def checked_names(window):
+    return [name(r) for r in find_all(window, RADIO) if checked(r)]
+
+
+def keyboard_quiz_set_up(run, downs, kind, count):
+    """Alt+O, Q: the set-up opens on its count box, where the count is typed; Tab to Okay and Tab into
+    the quiz types, which chooses none; Down to the type; Enter is Okay."""
+    menu_keys(run, "o", "q")
+    setup = window_keys(run, "Type of Quiz")
+    key("ctrl+a")
+    type_text(str(count))
+    key("Tab", "Tab")
+    check(checked_names(setup) == [], f"Tab into the quiz types chose {checked_names(setup)}")
+    key(*(["Down"] * downs))
+    wait_until(f"{kind} chosen", 5, lambda: checked_names(setup) == [kind])
+    key("Return")
+    run.program.gone("Type of Quiz")
+
+
+def keyboard_answer(run, title, text):
+    """The answer typed into the question window and Enter; Enter again at the result box (its first
+    button, Yes); gives the result box's title."""
+    window_keys(run, title)
+    type_text(text)
+    key("Return")
+    box = wait_until("the result box", 10, lambda: next(
+        (w for w in run.program.windows() if name(w) in ("CORRECT!", "INCORRECT!")), None))
+    verdict = name(box)
+    activate(verdict)
+    key("Return")
+    run.program.gone(verdict)
+    return verdict
+
+
+def keyboard_score(run, total, correct, score):
+    w = window_keys(run, "Score")
+    labels = [text_of(label) for label in find_all(w, "label")]
+    got = labels[labels.index("Final Score:") + 1:]
+    check(got[:3] == [str(total), str(correct), score], f"the Score window shows {labels}")
+    key("Return")
+    run.program.gone("Score")
+
+
+def flow_keyboard_quiz_city(run):
+    """Keyboard only: a city quiz of one question from Alt+O to the Score window."""
+    with NoPointer():
+        keyboard_quiz_set_up(run, 1, "Identify City", 1)
+        run.program.window("City Quiz")
+        c = wait_until("the pointer beside the asked marker", 5, lambda: city_at_pointer(run))
+        verdict = keyboard_answer(run, "City Quiz", c["city"])
+        check(verdict == "CORRECT!", f"{c['city']} typed for itself is judged {verdict}")
+        keyboard_score(run, 1, 1, "100")
+
+
+def flow_keyboard_quiz_capital(run):
+    """Keyboard only: a capital quiz of one question from Alt+O to the Score window."""
+    with NoPointer():
+        keyboard_quiz_set_up(run, 2, "State Capitols", 1)
+        w = run.program.window("Capital Quiz")
+        question = next(t for t in (text_of(x) for x in find_all(w, "label")) if t.startswith("Enter the capital of "))
+        state = STATE_OF[question[len("Enter the capital of "):]]
+        verdict = keyboard_answer(run, "Capital Quiz", state["capital"])
+        check(verdict == "CORRECT!", f"the capital {state['capital']} of {state['state']} is judged {verdict}")
+        keyboard_score(run, 1, 1, "100")
+
+
+def range_values(w):
+    """The high and low ends the range window shows, top to bottom."""
+    shown = by_height([v for v in find_all(w, "label") if text_of(v).lstrip("-").isdigit()])
+    return [int(text_of(v)) for v in shown]
+
+
+def flow_keyboard_inquiry_population(run):
+    """Keyboard only: Inquire City by population, the increment typed, each end stepped with Up and
+    Down on its arrow pair (Tab reaches both), the result list opened on a city."""
+    with NoPointer():
+        menu_keys(run, "o", "i")
+        w = window_keys(run, "Inquire City")
+        key("Down")  # from the first criterion, where the keyboard starts, to Population
+        wait_until("Population chosen", 5, lambda: checked_names(w) == ["Population"])
+        key("Tab", "Return")  # Okay
+        run.program.gone("Inquire City")
+        w = window_keys(run, "Population Range")
+        high, low = range_values(w)
+        key("ctrl+a")
+        type_text("50000")
+        key("Tab", "Up", "Up", "Up", "Down")    # the high end's arrows
+        key("Tab", "Up", "Down", "Down")        # the low end's
+        expected = [high + 100000, low - 50000]
+        try:
+            wait_until("both ends stepped", 5, lambda: range_values(w) == expected)
+        except Failure:
+            raise Failure(f"the range window shows {range_values(w)}, not {expected}")
+        key("Tab", "Return")  # Okay
+        run.program.gone("Population Range")
+        hi, lo = expected
+        title = f"City Pop:     {lo} - {hi}"
+        lst = window_keys(run, title)
+        items = [name(i) for i in find_all(lst, "list item")]
+        wanted = sorted(f"{c['city']},  {c['state']}" for c in CITIES if lo <= digits(c["population"]) <= hi)
+        check(sorted(items) == wanted, f"the population inquiry lists {sorted(items)}, not {wanted}")
+        check(wanted, f"no city of the fixture lies in {lo} - {hi}")
+        chosen = wanted[0].split(",")[0]
+        type_text(chosen)
+        key("Return")
+        run.program.gone(title)
+        window_keys(run, chosen)
+        key("Return")
+        run.program.gone(chosen)
+
+
+def flow_keyboard_button_color(run):
+    """Keyboard only: Button Color opens with the keyboard on the default colour; Up and Down reach
+    Light Blue, Tab and Enter save it; it is the default the next time."""
+    order = ["Red", "Blue", "Purple", "Light Blue", "Yellow", "Gray"]
+    with NoPointer():
+        menu_keys(run, "s", "b")
+        w = window_keys(run, "City Button Color")
+        check(checked_names(w) == [run.default_colour], f"the chooser opens on {checked_names(w)}")
+        steps = order.index("Light Blue") - order.index(run.default_colour)
+        key(*(["Down"] * steps if steps > 0 else ["Up"] * -steps or ["Down", "Up"]))
+        wait_until("Light Blue chosen", 5, lambda: checked_names(w) == ["Light Blue"])
+        key("Tab", "Return")  # Save
+        run.program.gone("City Button Color")
+        run.default_colour = "Light Blue"
+        menu_keys(run, "s", "b")
+        w = window_keys(run, "City Button Color")
+        check(checked_names(w) == ["Light Blue"], f"after Light Blue was saved the chooser opens on {checked_names(w)}")
+        key("Tab", "Tab", "Return")  # Cancel
+        run.program.gone("City Button Color")
+
+
+def flow_keyboard_locate_state(run):
+    """Keyboard only: Locate State, the state typed and Enter, its window closed with Enter."""
+    with NoPointer():
+        menu_keys(run, "o", "s")
+        window_keys(run, "Locate State")
+        type_text("Montana")
+        key("Return")
+        run.program.gone("Locate State")
+        title = state_title(STATE_OF["Montana"])
+        window_keys(run, title)
+        key("Return")
+        run.program.gone(title)
+
+
+def menu_bar_pixels(run):
+    x, y, w, h = client_geometry(x_window("Orbis"))
+    return Shot().region(x, y, w, h - MAP_H)
+
+
+def flow_menu_bar_after_escape(run):
+    """A menu opened with Alt+O and left with Escape leaves the menu bar as it was, with no title
+    highlighted (screenshots)."""
+    with NoPointer():
+        activate("Orbis")
+        before = menu_bar_pixels(run)
+        menu_keys(run, "o", "Escape")
+        wait_until("the menu bar without a highlight", 5, lambda: menu_bar_pixels(run) == before)
+        # The title is highlighted while its menu is open, so the check above can see a highlight.
+        popups_before = desktop.visible_x_windows()
+        key("alt+o")
+        wait_until("the Options menu", 5, lambda: desktop.visible_x_windows() - popups_before)
+        check(menu_bar_pixels(run) != before, "the open menu's title shows no highlight")
+        key("Escape")
+        wait_until("the menu bar without a highlight", 5, lambda: menu_bar_pixels(run) == before)
+
+
+def frame_of(xid):
+    """(left, top, right, bottom) of a window's frame on the screen: its client area and the frame
+    extents the window manager gives."""
+    x, y, w, h = client_geometry(xid)
+    out = run_out(["xprop", "-id", xid, "_NET_FRAME_EXTENTS"])
+    left, right, top, bottom = (int(v) for v in out.split("=")[1].split(",")) if "=" in out else (0, 0, 0, 0)
+    return x - left, y - top, x + w + right, y + h + bottom
+
+
+def on_screen(frame):
+    left, top, right, bottom = frame
+    return left >= 0 and top >= 0 and right <= SCREEN[0] and bottom <= SCREEN[1]
+
+
+def flow_help_windows_fit(run):
+    """Help windows on a 1280 x 800 screen: Keyboard opens within it; left wherever it would run over
+    an edge and closed with Escape or Ctrl+W, it opens again within it, moved back and not cut; Using
+    Help opened over it fits too; both carry the program's icon."""
+    with NoPointer():
+        menu_keys(run, "h", "k")
+        window_keys(run, "The keyboard")
+        xid = x_window("The keyboard")
+        first = frame_of(xid)
+        check(on_screen(first), f"Keyboard help opens at {first}, off the {SCREEN} screen")
+        size = (first[2] - first[0], first[3] - first[1])
+        for (x, y), by in (((1100, 700), "Escape"), ((900, 10), "ctrl+w"), ((10, 600), "Escape")):
+            subprocess.run(["xdotool", "windowmove", "--sync", xid, str(x), str(y)], check=False)
+            activate("The keyboard")
+            key(by)
+            run.program.gone("The keyboard")
+            menu_keys(run, "h", "k")
+            window_keys(run, "The keyboard")
+            xid = x_window("The keyboard")
+            frame = frame_of(xid)
+            check(on_screen(frame), f"left at {x},{y} and opened again, Keyboard help stands at {frame}")
+            check((frame[2] - frame[0], frame[3] - frame[1]) == size, f"Keyboard help was cut to {frame}")
+        menu_keys(run, "h", "h")
+        window_keys(run, "Using Help")
+        using = frame_of(x_window("Using Help"))
+        check(on_screen(using), f"Using Help opens at {using}, off the {SCREEN} screen")
+        for title in ("Using Help", "The keyboard"):
+            icon = run_out(["xprop", "-id", x_window(title), "_NET_WM_ICON"])
+            check("=" in icon and len(icon) > 200, f"{title} carries no icon")
+        for title in ("Using Help", "The keyboard"):
+            activate(title)
+            key("ctrl+w")
+            run.program.gone(title)
+
+
+# ---- the accessibility bus ---------------------------------------------------------------------
+
+def act(acc):
+    """The control's first action, as a screen reader performs it: a click, for a button."""
+    from desktop import Atspi
+    check(Atspi.Action.get_n_actions(acc) > 0, f"{name(acc)!r} offers no action")
+    Atspi.Action.do_action(acc, 0)
+
+
+def set_text(acc, text):
+    from desktop import Atspi
+    Atspi.EditableText.set_text_contents(acc, text)
+
+
+def check_radio_buttons(window, names, chosen):
+    """The window's radio buttons: each announced as a radio button, in order, only `chosen` checked."""
+    radios = by_height(find_all(window, RADIO))
+    seen = [(name(r), role(r), checked(r)) for r in radios]
+    expected = [(n, "radio button", n in chosen) for n in names]
+    check(seen == expected, f"{name(window)!r} shows its choices as {seen}, not {expected}")
+
+
+def flow_bus_quiz_inquiry_and_colours(run):
+    """Through the accessibility bus alone, as a screen reader drives a program: the twelve radio
+    buttons are radio buttons with their checked state; a quiz set up by actions reaches its Score
+    window; an inquiry set up by actions, with its arrows stepped by actions, lists its range."""
+    act(menu_item(run.main, "Options", "Take a Quiz..."))
+    setup = run.program.window("Type of Quiz")
+    kinds = ["Identify State", "Identify City", "State Capitols"]
+    check_radio_buttons(setup, kinds, [])
+    act(find(setup, RADIO, "Identify City"))
+    wait_until("Identify City checked", 5, lambda: checked(find(setup, RADIO, "Identify City")))
+    check_radio_buttons(setup, kinds, ["Identify City"])
+    set_text(find(setup, "text"), "1")
+    act(find(setup, "push button", "Okay"))
+    run.program.gone("Type of Quiz")
+    question = run.program.window("City Quiz")
+    c = wait_until("the pointer beside the asked marker", 5, lambda: city_at_pointer(run))
+    set_text(find(question, "text"), c["city"])
+    activate("City Quiz")
+    key("Return")  # the question window has no button: Enter is its answer
+    box = run.program.window("CORRECT!")
+    act(find(box, "push button", "Yes"))
+    score = run.program.window("Score")
+    labels = [text_of(label) for label in find_all(score, "label")]
+    check(labels[labels.index("Final Score:") + 1:][:3] == ["1", "1", "100"], f"the Score window shows {labels}")
+    act(find(score, "push button", "Okay"))
+    run.program.gone("Score")
+
+    act(menu_item(run.main, "Options", "Inquire City..."))
+    w = run.program.window("Inquire City")
+    criteria = ["Cities in State", "Population", "Age of City"]
+    check_radio_buttons(w, criteria, [])
+    act(find(w, RADIO, "Population"))
+    wait_until("Population checked", 5, lambda: checked(find(w, RADIO, "Population")))
+    check_radio_buttons(w, criteria, ["Population"])
+    act(find(w, "push button", "Okay"))
+    run.program.gone("Inquire City")
+    w = run.program.window("Population Range")
+    high, low = range_values(w)
+    step = 25000
+    set_text(find(w, "text"), str(step))
+    arrows = by_height([f for f in find_all(w, "filler") if find_all(f, "push button")])
+    act(find(arrows[0], "push button", "Up"))
+    act(find(arrows[0], "push button", "Up"))
+    act(find(arrows[1], "push button", "Down"))
+    expected = [high + 2 * step, low - step]
+    try:
+        wait_until("both ends stepped", 5, lambda: range_values(w) == expected)
+    except Failure:
+        raise Failure(f"the range window shows {range_values(w)}, not {expected} (step {step})")
+    act(find(w, "push button", "Okay"))
+    run.program.gone("Population Range")
+    hi, lo = expected
+    lst = run.program.window(f"City Pop:     {lo} - {hi}")
+    items = sorted(name(i) for i in find_all(lst, "list item"))
+    wanted = sorted(f"{c['city']},  {c['state']}" for c in CITIES if lo <= digits(c["population"]) <= hi)
+    check(items == wanted and wanted, f"the inquiry by actions lists {items}, not {wanted}")
+    act(find(lst, "push button", "Cancel"))
+    run.program.gone(f"City Pop:     {lo} - {hi}")
+
+    act(menu_item(run.main, "Settings", "Button Color..."))
+    w = run.program.window("City Button Color")
+    check_radio_buttons(w, ["Red", "Blue", "Purple", "Light Blue", "Yellow", "Gray"], [run.default_colour])
+    act(find(w, "push button", "Cancel"))
+    run.program.gone("City Button Color")
+
+
 FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,
          flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state,
          flow_inquiry_population, flow_inquiry_state, flow_button_color,
          flow_add_city, flow_update_city, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
-         flow_save_settings, flow_exit]
+         flow_save_settings, flow_keyboard_quiz_city, flow_keyboard_quiz_capital, flow_keyboard_inquiry_population,
+         flow_keyboard_button_color, flow_keyboard_locate_state, flow_menu_bar_after_escape, flow_help_windows_fit,
+         flow_bus_quiz_inquiry_and_colours, flow_exit]
 
 
 def main(argv):
@@ -741,7 +1109,7 @@ def main(argv):
     shutil.rmtree(artifacts, ignore_errors=True)
     global REGIONS
     REGIONS = read_regions()
-    run = Run(build, fixture_db, artifacts)
+    run = Run(build, fixture_db, artifacts, SCREEN)
     passed = failed = 0
     try:
         for flow in FLOWS:

@@ -150,7 +150,7 @@ TEST(AddCity, MovesRightForAClickLeftOfX300AndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(readDatabase(dataDirectory()).cities.size(), static_cast<std::size_t>(citiesOnFile));
 }
 
-TEST(AddCity, SavedCityIsDrawnAtTheClickInItsColourFoundByAClickAndOnFileCutToItsFields) {
+TEST(AddCity, SavedCityIsDrawnInItsColourFoundAgainAndCutToItsFields) {
     RunOptions options;
     options.ini = "[Orbis]\nDEFAULT BUTTON=Yellow\n";
     int y = 0;

@@ -75,7 +75,7 @@ void addCityAt(Driver& run, int x, const std::string& name,
 
 } // namespace
 
-TEST(ColourChooser, FromUpdateCityCancelAndCloseKeepTheColourSaveTakesTheLastClicked) {
+TEST(ColourChooser, FromUpdateCityCancelAndCloseKeepItSaveTakesTheLastClicked) {
     struct Seen {
         int checked;
         int colourAfterClick;

@@ -226,9 +226,9 @@ TEST(AddState, NumbersTheNewStateByTheCountRefusesWithWhatWasTypedKeptAndStopsAt
     EXPECT_EQ(refusals[2].capital, "Newcap");
     EXPECT_EQ(refusals[3].name, "New,  land");
     ASSERT_EQ(boxes.size(), 5u);
-    const char* texts[] = {"You must enter a capital city", "You must enter a state.", "State already on file.",
-                           "A state name cannot hold a comma followed by two blanks.",
-                           "Orbis holds at most 51 states."};
+    const char* texts[] = {
+        "You must enter a capital city", "You must enter a state.", "State already on file.",
+        "A state name cannot hold a comma followed by two blanks.", "Orbis holds at most 51 states."};
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(boxes[i].text, texts[i]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map position key: MAKECOORDS and PARSECOORDS, and PARSECOORDS never reading past the key.
-#include "shell/Coords.h"
+#include "geodata/Coords.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "dbclient/DbTalk.h"
 #include "dbprotocol/Status.h"
 #include "geodata/OrbIo.h"
-#include "shell/OrbisErr.h"
+#include "geodata/OrbisErr.h"
 #include "tests/db/Harness.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // tables, every state's capital found among its own cities.
 #include "geodata/OrbUtil.h"
 #include "geodata/Tables.h"
-#include "shell/Coords.h"
-#include "shell/Loaders.h"
+#include "geodata/Coords.h"
+#include "geodata/Loaders.h"
 #include "tests/geodata/GeoFixture.h"
 
 #include <filesystem>

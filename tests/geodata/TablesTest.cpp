@@ -2,7 +2,7 @@
 // The table loaders and the capital lookup, against small databases made by the test.
 #include "geodata/Tables.h"
 #include "geodata/OrbUtil.h"
-#include "shell/Loaders.h"
+#include "geodata/Loaders.h"
 #include "tests/geodata/GeoFixture.h"
 
 #include <cstdio>

@@ -76,7 +76,7 @@ QImage firstItem(QAbstractItemView* list) {
 
 } // namespace
 
-TEST_F(ListKeys, AListWithNothingSelectedShowsNoHighlightAndTheFirstArrowSelectsTheFirstItem) {
+TEST_F(ListKeys, NothingSelectedShowsNoHighlightAndAnArrowSelectsTheFirst) {
     for (int key : {Qt::Key_Down, Qt::Key_Up}) {
         SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Up");
         listNotes().clear();

@@ -37,8 +37,23 @@ TEST(Cp1252, MapsTheHighBytesToTheirCharacters) {
     }
 }
 
-TEST(Cp1252, CharactersWithoutAByteBecomeQuestionMarks) {
-    EXPECT_EQ(toCp1252(QString::fromUtf16(u"a\u4E2Db\U0001F600c")), "a?b?c");
+// Nothing is ever stored as '?': what has no byte is left out, and a letter followed by a combining
+// accent is the one character it stands for.
+TEST(Cp1252, ComposesAccentsAndLeavesOutCharactersWithoutAByte) {
+    struct Case {
+        const char16_t* unicode;
+        const char* bytes;
+    } cases[] = {
+        {u"a\u4E2Db\U0001F600c", "abc"},
+        {u"Cafe\u0301", "Caf\xE9"},
+        {u"A\u030Angstr\u00F6m", "\xC5ngstr\xF6m"},
+        {u"x\u0301", "x"}, // no Windows-1252 character is x with an acute accent
+        {u"\u2122 \u20AC", "\x99 \x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(toCp1252(QString::fromUtf16(c.unicode)), c.bytes);
+    }
 }
 
 TEST(TextOrder, SortsByBytesIgnoringCase) {

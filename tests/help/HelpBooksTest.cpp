@@ -125,7 +125,8 @@ TEST(HelpBooks, PagesSayWhatTheProgramDoes) {
     EXPECT_FALSE(map.contains(QStringLiteral("unless you choose another")));
     EXPECT_TRUE(editing.contains(QStringLiteral("A new city starts in the default marker color")));
     EXPECT_TRUE(editing.contains(QStringLiteral("the first time you press")));
-    EXPECT_TRUE(editing.contains(QStringLiteral("without pressing <b>Button</b>, its marker has the default color")));
+    EXPECT_TRUE(
+        editing.contains(QStringLiteral("without pressing <b>Button</b>, its marker has the default color")));
     EXPECT_FALSE(editing.contains(QStringLiteral("the color Orbis used last")));
     // The number of cities shipped, as the gazetteer has it.
     std::ifstream csv(std::string(ORBIS_SOURCE_DIR) + "/data/cities.csv");

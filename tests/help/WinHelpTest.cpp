@@ -52,7 +52,7 @@ TEST_F(HelpViewerTest, EachHelpFileHasItsOwnViewer) {
     EXPECT_TRUE(isShown("winhelp.hlp"));
 }
 
-TEST_F(HelpViewerTest, KeywordsMatchWithLetterCaseIgnoredAndAnUnknownOneListsTheTopics) {
+TEST_F(HelpViewerTest, KeywordsMatchInAnyCaseAndAnUnknownOneListsTheTopics) {
     const struct {
         const char* keyword;
         const char* page; // empty: the keyword list

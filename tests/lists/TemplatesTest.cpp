@@ -59,8 +59,8 @@ TEST(ListTemplates, HoldEveryControlTheirProceduresUse) {
         {350, 351, ControlKind::Label, "", OptBorder},
         {350, 352, ControlKind::Label, "", OptBorder},
         {350, 353, ControlKind::Edit, "", OptBorder},
-        {350, 354, ControlKind::Arrows, "", 0},
-        {350, 355, ControlKind::Arrows, "", 0},
+        {350, 354, ControlKind::Arrows, "", OptTabStop},
+        {350, 355, ControlKind::Arrows, "", OptTabStop},
         {350, 357, ControlKind::Button, "Okay", 0},
         {350, 358, ControlKind::Button, "Cancel", 0},
     };

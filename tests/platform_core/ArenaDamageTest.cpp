@@ -92,7 +92,7 @@ class DamagedArena : public ::testing::TestWithParam<Damage> {
     std::string dir;
 };
 
-TEST_P(DamagedArena, NobodyUsesIt_TheNextProgramMakesANewOneAndRuns) {
+TEST_P(DamagedArena, Unused_NextMakesANewOne) {
     damage(dir, GetParam());
     Joined j = join(dir);
     EXPECT_EQ(j.signal, 0) << "the joining program was killed: " << j.said;
@@ -102,7 +102,7 @@ TEST_P(DamagedArena, NobodyUsesIt_TheNextProgramMakesANewOneAndRuns) {
     EXPECT_EQ(again.status, 4) << "the arena it left cannot be joined: " << again.said;
 }
 
-TEST_P(DamagedArena, AnotherProgramUsesIt_TheNextRefusesAndSaysWhatToDo) {
+TEST_P(DamagedArena, InUse_NextRefusesAndSaysWhy) {
     auto user = std::make_unique<platform::arena::Arena>(dir);
     damage(dir, GetParam());
     Joined j = join(dir);
@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                true},
         Damage{"layout version", [](Header& h) { h.version = 0x5A5A5A5A; }, false},
         Damage{"lock bytes", [](Header& h) { std::memset(&h.mutex, 0xA5, sizeof h.mutex); }, false},
-        Damage{"lock word naming a live thread",
+        Damage{"lock of live thread",
                [](Header& h) { h.mutex.__data.__lock = static_cast<int>(getpid()); }, false},
-        Damage{"lock word naming no thread", [](Header& h) { h.mutex.__data.__lock = 0x3FFFFFF0; }, false},
-        Damage{"lock no longer recoverable", [](Header& h) { h.mutex.__data.__owner = INT_MAX - 1; }, false},
+        Damage{"lock of no thread", [](Header& h) { h.mutex.__data.__lock = 0x3FFFFFF0; }, false},
+        Damage{"unrecoverable lock", [](Header& h) { h.mutex.__data.__owner = INT_MAX - 1; }, false},
         Damage{"file cut short", nullptr, false}),
     [](const auto& row) {
         std::string name = row.param.what;

@@ -104,7 +104,7 @@ class Repair : public ::testing::TestWithParam<Damage> {
     std::vector<HGLOBAL> blocks;
 };
 
-TEST_P(Repair, TablesAgreeAndTheWholeHeapServesAgain) {
+TEST_P(Repair, TablesAgreeAndTheHeapServes) {
     Header& h = a->header();
     const int before = liveBlocks(h, blocks);
     GetParam().apply(h, blocks);
@@ -135,28 +135,28 @@ TEST_P(Repair, TablesAgreeAndTheWholeHeapServesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(HalfMadeChanges, Repair,
                          ::testing::Values(Damage{"nothing", [](Header&, std::vector<HGLOBAL>&) {}, 0},
-                                           Damage{"block freed, handle still there",
+                                           Damage{"freed block, live handle",
                                                   [](Header& h, std::vector<HGLOBAL>& b) {
                                                       headerOf(h, b[1]).used = 0;
                                                   },
                                                   1},
-                                           Damage{"handle freed, block still used",
+                                           Damage{"freed handle, used block",
                                                   [](Header& h, std::vector<HGLOBAL>& b) {
                                                       tables::freeHandle(h, b[2]);
                                                       b[2] = 0;
                                                   },
                                                   1},
-                                           Damage{"handle points outside the heap",
+                                           Damage{"handle outside the heap",
                                                   [](Header& h, std::vector<HGLOBAL>& b) {
                                                       h.handles[b[3]].ref = h.heapEnd + 64;
                                                   },
                                                   1},
-                                           Damage{"two handles name one block",
+                                           Damage{"two handles, one block",
                                                   [](Header& h, std::vector<HGLOBAL>& b) {
                                                       h.handles[b[5]].ref = h.handles[b[6]].ref;
                                                   },
                                                   2},
-                                           Damage{"free list points into a used block",
+                                           Damage{"free list into used block",
                                                   [](Header& h, std::vector<HGLOBAL>& b) {
                                                       h.freeHead[3] =
                                                           h.handles[b[7]].ref -
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(HalfMadeChanges, Repair,
                                                       h.heapBump = h.heapEnd + 4096;
                                                   },
                                                   0},
-                                           Damage{"heap fields of the header written over",
+                                           Damage{"heap fields overwritten",
                                                   [](Header& h, std::vector<HGLOBAL>&) {
                                                       h.heapBegin = 0x10;
                                                       h.heapEnd = 0x7FFFFFF0;

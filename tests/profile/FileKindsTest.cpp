@@ -39,7 +39,9 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 struct ChildRun {
     bool finished = false; // exited by itself within the time limit
@@ -104,7 +106,7 @@ void writeThreeKeys() {
 const char kYellow[] = "[Orbis]\nDEFAULT BUTTON=Yellow\nUSER INFO=Yes\n";
 
 class ProfileFileKinds : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "orbis-kinds-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -139,12 +141,14 @@ TEST_F(ProfileFileKinds, WhatIsNoRegularFileGivesTheDefaultsAndIsLeftAlone) {
         std::function<void(const fs::path&)> make;
         const char* why; // what the line on standard error says about the name
     } cases[] = {
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO, not a regular file"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
         {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
          "is a character device, not a regular file"},
         {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
          "is a character device, not a regular file"},
-        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "is a directory, not a regular file"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); },
+         "is a directory, not a regular file"},
         {"a socket", bindSocket, "is a socket, not a regular file"},
         {"a 2 MiB file", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << big; },
          "is longer than 1 MiB"},

@@ -176,7 +176,10 @@ QuizRun takeQuiz(Driver& run, int kind, const std::string& count, const std::vec
             if (answer.closeWindow) {
                 window.closeWindow();
             } else {
-                window.setText(answerId, typedText(answer, question));
+                if (answer.enter)
+                    answer.enter(window, answerId);
+                else
+                    window.setText(answerId, typedText(answer, question));
                 window.pressEnter();
             }
         });

@@ -8,6 +8,7 @@
 #include "quiz/OrbQuiz.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +58,15 @@ struct Answer {
     std::string text;
     bool closeWindow = false; // the window manager's close instead of Enter
     int reply = IDYES;        // the button pressed in the result box; 0: none (the time limit ends it)
+    // Puts the answer into the answer box some other way than Automation's typing (Enter follows).
+    std::function<void(automation::Dialog&, int answerId)> enter;
 
-    static Answer typed(const std::string& text, int reply = IDYES) { return {Given, text, false, reply}; }
-    static Answer made(Form form, int reply = IDYES) { return {form, "", false, reply}; }
-    static Answer closed(int reply = IDYES) { return {Given, "", true, reply}; }
+    static Answer typed(const std::string& text, int reply = IDYES) { return {Given, text, false, reply, {}}; }
+    static Answer made(Form form, int reply = IDYES) { return {form, "", false, reply, {}}; }
+    static Answer closed(int reply = IDYES) { return {Given, "", true, reply, {}}; }
+    static Answer enteredBy(std::function<void(automation::Dialog&, int)> enter) {
+        return {Given, "", false, IDYES, std::move(enter)};
+    }
 };
 
 // The name a question of that window expects, from the record it has read.

@@ -4,6 +4,12 @@
 // and the commands whose windows are not part of this program yet.
 #include "tests/shell/Harness.h"
 
+#include "platform/gui/Host.h"
+#include "platform/help/WinHelp.h"
+
+#include <QIcon>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -112,4 +118,19 @@ TEST(Help, CommandsCallTheHelpEngine) {
     EXPECT_EQ(calls[2].command, HELP_INDEX);
     for (const auto& call : calls)
         EXPECT_EQ(call.owner, HWNDMAIN);
+}
+
+TEST(Help, WindowsShowTheProgramsIcon) {
+    runOrbis({}, [](Driver& run) {
+        run.command(IDM_HELPKEYS);
+        run.command(IDM_HELPHELP);
+        const QImage programs = platform::gui::host(HWNDMAIN)->frame->windowIcon().pixmap(32).toImage();
+        ASSERT_FALSE(programs.isNull());
+        for (const char* file : {"orbis.hlp", "winhelp.hlp"}) {
+            SCOPED_TRACE(file);
+            QWidget* viewer = platform::help::viewerWindow(file);
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->windowIcon().pixmap(32).toImage(), programs);
+        }
+    });
 }

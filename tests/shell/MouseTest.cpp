@@ -192,6 +192,7 @@ struct LimitCase {
     int onFile;
     bool warns;
     bool places;
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.onFile << " cities on file"; }
 };
 
 class AddCityLimit : public testing::TestWithParam<LimitCase> {};

@@ -136,6 +136,7 @@ struct FillCase {
     const char* name;
     std::int16_t stateno;
     std::vector<QPoint> secondSeeds;
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name << " (state " << c.stateno << ")"; }
 };
 
 class StateFill : public testing::TestWithParam<FillCase> {};

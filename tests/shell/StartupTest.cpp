@@ -102,11 +102,12 @@ struct PreferenceCase {
     const char* name;
     std::optional<std::string> ini;
     int colour, userInfo, stateInfo;
+    friend void PrintTo(const PreferenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Preferences : public testing::TestWithParam<PreferenceCase> {};
 
-TEST_P(Preferences, AreReadFromTheSettingsFileWithTheirCheckMarks) {
+TEST_P(Preferences, AreReadWithTheirCheckMarks) {
     const PreferenceCase& c = GetParam();
     RunOptions options;
     options.ini = c.ini;
@@ -203,11 +204,14 @@ struct DirectoryCase {
     const char* name;
     std::size_t length; // of the current directory's path
     bool opens;
+    friend void PrintTo(const DirectoryCase& c, std::ostream* os) {
+        *os << c.name << " (" << c.length << " characters)";
+    }
 };
 
 class DatabaseDirectory : public testing::TestWithParam<DirectoryCase> {};
 
-TEST_P(DatabaseDirectory, ThatDoesNotFitIsRefusedWithItsOwnStatus) {
+TEST_P(DatabaseDirectory, RefusedUnlessItFits) {
     const DirectoryCase& c = GetParam();
     RunOptions options;
     options.dataPathLength = c.length;
@@ -232,7 +236,7 @@ TEST_P(DatabaseDirectory, ThatDoesNotFitIsRefusedWithItsOwnStatus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentDirectory, DatabaseDirectory,
+INSTANTIATE_TEST_SUITE_P(Cwd, DatabaseDirectory,
                          testing::Values(DirectoryCase{"FitsTheField", 65, true},
                                          DirectoryCase{"OneTooLongForTheField", 66, false},
                                          DirectoryCase{"LongerThanTheBuffer", 150, false}),
@@ -259,7 +263,7 @@ TEST(Startup, NamesItsDesktopEntryToTheDesktop) {
 // Both ways out: the window's close (the system menu or the window manager) and Exit.
 class Shutdown : public testing::TestWithParam<bool> {};
 
-TEST_P(Shutdown, FlushesAndClosesTheDatabaseAndReleasesEveryObject) {
+TEST_P(Shutdown, ClosesTheDatabaseAndReleasesAll) {
     const bool byExit = GetParam();
     std::vector<HGDIOBJ> objects;
     bool served = false;

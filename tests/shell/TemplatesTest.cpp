@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,5 +160,27 @@ TEST(DialogTemplates, InformationWindowsHaveTheirFrameAndButtons) {
             }
         }
         EXPECT_EQ(tabStops, f.tabOrder);
+    }
+}
+
+// Tab reaches every control that a mouse can use, in every dialog of the program: each button, field,
+// list and arrow pair is a tab stop of its template (a radio group is one stop by itself).
+TEST(DialogTemplates, TabReachesEveryControlAMouseCanUse) {
+    std::vector<DialogTemplate> all;
+    const std::string folder = "resources/dialogs/";
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ORBIS_SOURCE_DIR) + "/" + folder)) {
+        if (entry.path().extension() != ".dlg")
+            continue;
+        const std::string text = readSource(folder + entry.path().filename().string());
+        const auto error = platform::gui::parseDialogTemplates(text, all);
+        ASSERT_FALSE(error) << entry.path() << ": " << error.value_or("");
+    }
+    ASSERT_GE(all.size(), 19u);
+    for (const DialogTemplate& d : all) {
+        for (const auto& c : d.controls) {
+            if (c.kind == ControlKind::Label || c.kind == ControlKind::GroupBox || c.kind == ControlKind::Radio)
+                continue;
+            EXPECT_TRUE(c.has(platform::gui::OptTabStop)) << "dialog " << d.number << " control " << c.id;
+        }
     }
 }

@@ -2,7 +2,7 @@
 // From CSV rows to records, with the checks of the data.
 #include "tools/makedb/Gazetteer.h"
 
-#include "shell/Coords.h"
+#include "geodata/Coords.h"
 
 #include <algorithm>
 #include <charconv>

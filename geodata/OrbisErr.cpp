@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ORBISERR: the fatal error box.
-#include "shell/OrbisErr.h"
+#include "geodata/OrbisErr.h"
 
 #include "dbclient/DbTalk.h"
 #include "geodata/OrbIo.h"

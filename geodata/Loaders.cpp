@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PRELOADCOORDS and LOADSTATENAMES: the table loaders.
-#include "shell/Loaders.h"
+#include "geodata/Loaders.h"
 
 #include "geodata/OrbIo.h"
 #include "geodata/Tables.h"
-#include "shell/Coords.h"
+#include "geodata/Coords.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MAKECOORDS and PARSECOORDS: the map position key.
-#include "shell/Coords.h"
+#include "geodata/Coords.h"
 
 #include <cstdio>
 #include <cstring>
