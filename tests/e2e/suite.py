@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import traceback
+import unicodedata
 
 import desktop
 from desktop import (RADIO, Desktop, Failure, Program, Shot, centre, checked, click, client_geometry, descendants,
@@ -672,6 +673,84 @@ def flow_notes(run):
     close_window(run, c["city"], "Return")
 
 
+def stored_form(text, multi_line, limit):
+    """What a field keeps of a pasted text: composed, up to the first line break of a one-line field,
+    without what Windows-1252 has no byte for or control characters, and as much as fits its length
+    (a line break of a multi-line field takes two bytes)."""
+    kept, size = "", 0
+    for c in unicodedata.normalize("NFC", text.replace("\r\n", "\n").replace("\r", "\n")):
+        if c == "\n" and not multi_line:
+            break
+        try:
+            storable = c == "\n" or (unicodedata.category(c) != "Cc" and len(c.encode("cp1252")) == 1)
+        except UnicodeEncodeError:
+            storable = False
+        if not storable:
+            continue
+        size += 2 if c == "\n" else 1
+        if size > limit:
+            break
+        kept += c
+    return kept
+
+
+def put_on_clipboard(selection, text):
+    """xclip holds the text as the owner of that X selection until it is stopped."""
+    data = text.encode("utf-8")  # as bytes: text mode would turn CR LF into LF
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", selection, "-i"], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    owner.stdin.write(data)
+    owner.stdin.close()
+    wait_until(f"the {selection} selection held", 5, lambda: subprocess.run(
+        ["xclip", "-o", "-selection", selection], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout == data)
+    return owner
+
+
+def flow_paste_and_middle_click(run):
+    """Update City: Ctrl+V of a long text with an emoji, a decomposed accent, a tab and a line break into
+    County, a middle click of the selection into Population, and 5,000 such characters into the notes:
+    each field shows only what it keeps, composed and cut at its length; Cancel keeps the record."""
+    if shutil.which("xclip") is None:
+        raise Failure("xclip is not installed (scripts/deps installs it)")
+    c = run.new_city
+    menu(run.main, "Edit", "Update City...")
+    choose_in_list(run, "Locate City", c["city"][:6])
+    w = run.program.window("Update City")
+    pasted = "County Cafe\u0301 na\u0308ive\t\U0001F600 \u201cq\u201d\r\nsecond line"
+    selected = "Mi\u0308ddle 12345678901234"
+    notes = ("Cafe\u0301 \U0001F600\tna\u0308ive \u201cq\u201d 5\u20ac\r\n\u65e5\u672c\u00a0x\u0007 A\u030a\n" * 100)[:5000]
+    owners = []
+    try:
+        owners.append(put_on_clipboard("clipboard", pasted))
+        county = find(w, "text", "County:")
+        press(county)
+        key("ctrl+a", "ctrl+v")
+        population = find(w, "text", "Population:")
+        press(population)
+        key("ctrl+a", "Delete")  # the select-all makes the program the owner of the primary selection
+        owners.append(put_on_clipboard("primary", selected))
+        click(*centre(population), button=2)
+        for field, offered, limit in ((county, pasted, 19), (population, selected, 11)):
+            want = stored_form(offered, False, limit)
+            wait_until(f"the field to show {want!r}", 5, lambda: text_of(field) == want)
+        press(find(w, "push button", "User..."))
+        editor = run.program.window("User Info")
+        owners.append(put_on_clipboard("clipboard", notes))
+        press(find(editor, "text"))
+        key("ctrl+a", "ctrl+v")
+        want = stored_form(notes, True, 599)
+        edit = find(editor, "text")
+        wait_until("the notes to show what they keep", 5, lambda: text_of(edit).replace("\u2029", "\n") == want)
+        press(find(editor, "push button", "Cancel"))
+        run.program.gone("User Info")
+    finally:
+        for owner in owners:
+            owner.terminate()
+            owner.wait()
+    press(find(w, "push button", "Cancel"))
+    run.program.gone("Update City")
+
+
 def flow_user_info(run):
     """Settings, User Info: the check mark follows the preference both ways."""
     check(not checked(menu_item(run.main, "Settings", "User Info")), "User Info is checked at the first start")
@@ -1096,7 +1175,7 @@ def flow_bus_quiz_inquiry_and_colours(run):
 FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,
          flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state,
          flow_inquiry_population, flow_inquiry_state, flow_button_color,
-         flow_add_city, flow_update_city, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
+         flow_add_city, flow_update_city, flow_paste_and_middle_click, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
          flow_save_settings, flow_keyboard_quiz_city, flow_keyboard_quiz_capital, flow_keyboard_inquiry_population,
          flow_keyboard_button_color, flow_keyboard_locate_state, flow_menu_bar_after_escape, flow_help_windows_fit,
          flow_bus_quiz_inquiry_and_colours, flow_exit]

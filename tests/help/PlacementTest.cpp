@@ -17,7 +17,7 @@
 using platform::help::firstPlace;
 using platform::help::fitWithin;
 
-TEST(HelpPlacement, AFrameIsMovedUpAndLeftByItsOverflowAndCutOnlyWhereTheAreaIsSmaller) {
+TEST(HelpPlacement, AFrameMovesBackByItsOverflowAndIsCutOnlyWhereTheAreaIsSmaller) {
     const QRect area(0, 30, 1280, 770); // a panel takes the top 30 pixels
     const struct {
         const char* name;
@@ -41,7 +41,7 @@ TEST(HelpPlacement, AFrameIsMovedUpAndLeftByItsOverflowAndCutOnlyWhereTheAreaIsS
     }
 }
 
-TEST(HelpPlacement, AViewerOpensBesideAnOpenViewerElseBesideTheAskerElseAtTheAreasCorner) {
+TEST(HelpPlacement, AViewerOpensBesideAViewerElseBesideTheAskerElseInTheCorner) {
     const QRect area(0, 30, 1280, 770);
     const QRect viewer(400, 60, 522, 465);
     const QRect asker(0, 30, 642, 481);
