@@ -9,15 +9,22 @@
 #include "platform/gui/Cp1252.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FontWarmUp.h"
+#include "platform/gui/FrameExtents.h"
 #include "platform/gui/FrameHints.h"
 #include "platform/gui/ModalStack.h"
 #include "platform/gui/Host.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <cmath>
 
 namespace platform::gui {
 namespace {
@@ -92,6 +99,41 @@ private:
     MessageBoxRun& run_;
 };
 
+// Room for three title-bar buttons when the window manager says nothing of its frame.
+constexpr int kButtonRoomUnreported = 100;
+
+// The width in which the window manager shows the whole caption: the caption in the title font (bold,
+// as title bars show it), the frame's left and right borders, and room for three title-bar buttons as
+// high as the title on either side, since a title bar centres its caption in its whole width, buttons
+// and icon included. The frame is measured in the screen's pixels, the box in its own.
+int captionRoom(QMessageBox& box, const QString& caption) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(caption);
+    const std::optional<FrameExtents> frame = frameExtentsOf(&box);
+    if (!frame) {
+        return text + 2 * kButtonRoomUnreported;
+    }
+    const double ratio = box.devicePixelRatioF() > 0 ? box.devicePixelRatioF() : 1.0;
+    return text + static_cast<int>(std::ceil((frame->left + frame->right + 2 * 3 * frame->top) / ratio));
+}
+
+// QMessageBox sizes itself to its layout's minimum width each time it is shown, so the room goes
+// into the layout: a blank row as wide as the caption needs, less the margins around it.
+void makeRoomForCaption(QMessageBox& box, const QString& caption) {
+    const int room = captionRoom(box, caption);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        box.setMinimumWidth(room);
+        return;
+    }
+    const QMargins inner = grid->contentsMargins();
+    const QMargins outer = box.contentsMargins();
+    const int width = room - inner.left() - inner.right() - outer.left() - outer.right();
+    grid->addItem(new QSpacerItem(std::max(width, 0), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 void MessageBoxRun::finish(int id) {
@@ -135,6 +177,7 @@ int runMessageBox(HWND owner, const std::string& text, const std::string& captio
     }
     box.setDefaultButton(static_cast<QPushButton*>(run.buttons.front().first));
     box.installEventFilter(new EscapeRules(run));
+    makeRoomForCaption(box, box.windowTitle());
 
     if (ownerHost != nullptr) {
         blockOwner(owner);

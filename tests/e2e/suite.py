@@ -11,6 +11,7 @@ BUILD/tests/e2e/artifacts."""
 import csv
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,7 @@ import desktop
 from desktop import (RADIO, Desktop, Failure, Program, Shot, centre, checked, click, client_geometry, descendants,
                      find, find_all, key, menu, menu_item, name, pointer, press, role, text_of, type_text,
                      wait_until, x_window)
+from desktop import run as run_tool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAP_W, MAP_H, MARKER = 640, 400, 6
@@ -135,6 +137,10 @@ class Run:
         out = subprocess.run(["pgrep", "-P", str(self.program.proc.pid), "dbserver"], stdout=subprocess.PIPE,
                              text=True).stdout.split()
         return int(out[0]) if out else None
+
+    def artifacts_dir(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        return self.artifacts
 
     def keep_artifacts(self, flow):
         os.makedirs(self.artifacts, exist_ok=True)
@@ -1172,13 +1178,84 @@ def flow_bus_quiz_inquiry_and_colours(run):
     run.program.gone("City Button Color")
 
 
+def frame_extents(xid):
+    """(left, right, top, bottom) of the window manager's frame around a window."""
+    out = run_tool(["xprop", "-id", xid, "_NET_FRAME_EXTENTS"])
+    check("=" in out, f"no frame extents: {out!r}")
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def title_columns(shot, xid):
+    """For each column of the window's title bar, left to right, how many of its pixels are the white of
+    the active title's text (or of a button's face)."""
+    x, y, w, _ = client_geometry(xid)
+    left, right, top, _ = frame_extents(xid)
+    rows = range(y - top + 1, y - 1)
+    return [sum(1 for r in rows if min(shot.at(c, r)) >= 235) for c in range(x - left, x + w + right)]
+
+
+def caption_signature(columns):
+    """The columns of the caption in a title bar much wider than it: the run of text around the middle,
+    with the gaps between its letters and words."""
+    middle = len(columns) // 2
+    lit = [i for i, n in enumerate(columns) if n]
+    check(lit, "no caption in the title bar")
+    first = last = min(lit, key=lambda i: abs(i - middle))
+    while any(columns[first - g] for g in range(1, 8) if first - g >= 0):
+        first = next(first - g for g in range(1, 8) if columns[first - g])
+    while any(columns[last + g] for g in range(1, 8) if last + g < len(columns)):
+        last = next(last + g for g in range(1, 8) if columns[last + g])
+    return columns[first:last + 1]
+
+
+def shows_signature(columns, signature):
+    n = len(signature)
+    return any(columns[i:i + n] == signature for i in range(len(columns) - n + 1))
+
+
+def flow_io_error_box(run):
+    """A read that the server cannot answer: the I/O error box shows its whole caption "ORBIS ERROR" in
+    the window manager's title bar, as a window wide enough for it shows it; OK ends Orbis."""
+    if run.program:
+        exit_program(run)
+    run.start()
+    # The caption as the window manager draws it with room to spare: the map window, retitled.
+    main = x_window("Orbis")
+    run_tool(["xdotool", "set_window", "--name", "ORBIS ERROR", main])
+    subprocess.run(["xdotool", "windowactivate", "--sync", main], check=False)
+    time.sleep(0.3)
+    signature = caption_signature(title_columns(Shot(), main))
+    run_tool(["xdotool", "set_window", "--name", "Orbis", main])
+    check(len(signature) > 30, f"the caption drawn as {signature}")
+
+    server = run.server_pid()
+    check(server is not None, "no database server started by Orbis")
+    os.kill(server, signal.SIGKILL)
+    run.click_city(city("Tucson"))
+    box, texts = message_box(run, "ORBIS ERROR")
+    check(any("IO Error." in t for t in texts), f"the box says {texts}")
+    xid = wait_until("the X window of the box", 5, lambda: x_window("ORBIS ERROR"))
+    subprocess.run(["xdotool", "windowactivate", "--sync", xid], check=False)
+    time.sleep(0.3)
+    shot = Shot(os.path.join(run.artifacts_dir(), "io-error-box.ppm"))
+    columns = title_columns(shot, xid)
+    check(shows_signature(columns, signature),
+          f"the box's title bar ({len(columns)} pixels wide) does not show the whole caption "
+          f"({len(signature)} pixels)")
+    press(find(box, "push button", "OK"))
+    code = run.program.proc.wait(20)
+    check(code == 0, f"Orbis ended with code {code}")
+    run.program.stop()
+    run.program = None
+
+
 FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,
          flow_quiz_state, flow_quiz_capital, flow_locate_city, flow_locate_state,
          flow_inquiry_population, flow_inquiry_state, flow_button_color,
          flow_add_city, flow_update_city, flow_paste_and_middle_click, flow_user_info, flow_notes, flow_delete_city, flow_update_state,
          flow_save_settings, flow_keyboard_quiz_city, flow_keyboard_quiz_capital, flow_keyboard_inquiry_population,
          flow_keyboard_button_color, flow_keyboard_locate_state, flow_menu_bar_after_escape, flow_help_windows_fit,
-         flow_bus_quiz_inquiry_and_colours, flow_exit]
+         flow_bus_quiz_inquiry_and_colours, flow_exit, flow_io_error_box]
 
 
 def main(argv):
