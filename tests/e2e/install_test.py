@@ -110,13 +110,17 @@ def check_layout(prefix):
     first = os.path.join(prefix, "share", "orbis", "first")
     for f in ("orbisdb2.dbd", "orbisdb2.db"):
         check(os.path.isfile(os.path.join(first, f)), f"the first database lacks {f}")
-    for size in (32, 64, 128):
-        icon = os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "orbis.png")
+    icons = os.path.join(prefix, "share", "icons", "hicolor")
+    for size in (16, 32, 48, 64, 128, 256):
+        icon = os.path.join(icons, f"{size}x{size}", "apps", "orbis.png")
         with open(icon, "rb") as f:
             head = f.read(24)
         check(head[:8] == PNG_SIGNATURE, f"{icon} is not a PNG")
         check(int.from_bytes(head[16:20], "big") == size and int.from_bytes(head[20:24], "big") == size,
               f"{icon} is not {size} x {size}")
+    svg = os.path.join(icons, "scalable", "apps", "orbis.svg")
+    with open(svg, encoding="utf-8") as f:
+        check(f.read(200).startswith("<svg xmlns=\"http://www.w3.org/2000/svg\""), f"{svg} is not an SVG picture")
     return first
 
 

@@ -16,9 +16,7 @@ import { aboutPicture, iconPicture, ABOUT_WIDTH, ABOUT_HEIGHT } from "./about.js
 import { writeCursor, writeIcon, crosshair } from "./icons.js";
 import { formatCsv } from "./csv.js";
 import { writePng } from "./png.js";
-
-// The sizes of the icon as PNG for the desktop, as multiples of its 32 x 32 pixels.
-export const ICON_SCALES = [1, 2, 4];
+import { desktopIcon, desktopIconSvg, DESKTOP_ICON_SIZES } from "./desktopicon.js";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const TOOL = path.resolve(HERE, "..");
@@ -50,8 +48,9 @@ export function generate(sourceDir = path.join(TOOL, "gazetteer")) {
   files.set("resources/placecur.cur", writeCursor(crosshair(...HOT_SPOT), ...HOT_SPOT));
   const icon = iconPicture(map);
   files.set("resources/orbis.ico", writeIcon(icon));
-  // The desktop's icon theme takes no .ico: the same picture as PNGs, pixels doubled for the larger sizes.
-  for (const scale of ICON_SCALES) files.set(`resources/orbis-${32 * scale}.png`, writePng(icon, 32, 32, scale));
+  // The desktop's icon theme: the map in small drawn at each of its sizes, and as SVG.
+  for (const size of DESKTOP_ICON_SIZES) files.set(`resources/orbis-${size}.png`, writePng(desktopIcon(states, size), size, size));
+  files.set("resources/orbis.svg", desktopIconSvg(states));
   files.set("tests/data/usa-regions.pgm", writeRegions(map.labels));
   files.set("data/states.csv", Buffer.from(statesText, "latin1"));
   files.set("data/cities.csv", Buffer.from(citiesCsv(header, placed), "latin1"));
