@@ -152,7 +152,7 @@ class StoppedServer : public testing::TestWithParam<StopCase> {
     pid_t pid_ = 0;
 };
 
-TEST_P(StoppedServer, AChangeReportedAsFailedIsNeverMade) {
+TEST_P(StoppedServer, FailedChangeIsNeverMade) {
     const StopCase& c = GetParam();
     const City alpha = city("1*1", "Alpha", 1);
     const City newAlpha = city("1*1", "Alpha again", 2);
@@ -223,16 +223,16 @@ TEST_P(StoppedServer, AChangeReportedAsFailedIsNeverMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, StoppedServer,
-    testing::Values(StopCase{"AddStoppedPastTheMargin", Change::Add, 1600, dbprotocol::ST_NO_SERVER},
-                    StopCase{"UpdateStoppedPastTheMargin", Change::Update, 1600, dbprotocol::ST_NO_SERVER},
-                    StopCase{"DeleteStoppedPastTheMargin", Change::Delete, 1600, dbprotocol::ST_NO_SERVER},
-                    StopCase{"AddStoppedPastTheDeadline", Change::Add, 700, dbprotocol::ST_LATE},
-                    StopCase{"UpdateStoppedPastTheDeadline", Change::Update, 700, dbprotocol::ST_LATE},
-                    StopCase{"DeleteStoppedPastTheDeadline", Change::Delete, 700, dbprotocol::ST_LATE},
-                    StopCase{"AddStoppedBriefly", Change::Add, 100, 0},
-                    StopCase{"UpdateStoppedBriefly", Change::Update, 100, 0},
-                    StopCase{"DeleteStoppedBriefly", Change::Delete, 100, 0}),
+    Late, StoppedServer,
+    testing::Values(StopCase{"AddPastMargin", Change::Add, 1600, dbprotocol::ST_NO_SERVER},
+                    StopCase{"UpdatePastMargin", Change::Update, 1600, dbprotocol::ST_NO_SERVER},
+                    StopCase{"DeletePastMargin", Change::Delete, 1600, dbprotocol::ST_NO_SERVER},
+                    StopCase{"AddPastDeadline", Change::Add, 700, dbprotocol::ST_LATE},
+                    StopCase{"UpdatePastDeadline", Change::Update, 700, dbprotocol::ST_LATE},
+                    StopCase{"DeletePastDeadline", Change::Delete, 700, dbprotocol::ST_LATE},
+                    StopCase{"AddBriefly", Change::Add, 100, 0},
+                    StopCase{"UpdateBriefly", Change::Update, 100, 0},
+                    StopCase{"DeleteBriefly", Change::Delete, 100, 0}),
     [](const testing::TestParamInfo<StopCase>& c) { return std::string(c.param.name); });
 
 // Stops the server at random moments of its own for short spells, and for a long spell when asked.
