@@ -100,6 +100,15 @@ void Server::watchOpener(HINSTANCE opener) {
         platform::watchInstance(opener, [w = window_] { PostMessage(w, WM_DESTROY, 0, 0); });
 }
 
+void Server::watchStarter(HINSTANCE starter) {
+    if (starter == 0 || starter == platform::currentInstance())
+        return;
+    platform::watchInstance(starter, [this] {
+        if (opener_ == 0)
+            PostMessage(window_, WM_DESTROY, 0, 0);
+    });
+}
+
 void Server::close() {
     service_.close();
     SetWindowText(window_, IDLE_TITLE);
