@@ -78,7 +78,10 @@ Status Server::handle(HGLOBAL requestBlock) {
     const bool wasServing = service_.serving();
     if (opening)
         platform::startupMark("open request");
-    const Status st = service_.handle(copy, blocks);
+    // The sender stops waiting at its send's deadline (and a margin): a change not done by then would
+    // be reported to its user as failed, so the service refuses to make it.
+    const Deadline deadline{platform::sendDeadlineNs().value_or(0)};
+    const Status st = service_.handle(copy, blocks, deadline);
     if (opening)
         platform::startupMark("open answered");
     if (!wasServing && service_.serving()) {
