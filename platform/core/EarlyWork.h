@@ -6,7 +6,8 @@
 //
 // The hand-over. From startEarlyWork to finishEarlyWork the helper has the core to itself: the
 // program's thread builds the toolkit's application object meanwhile, which calls no service of the
-// core, and calls none itself until finishEarlyWork has returned. So this program's own state of the
+// core and leaves the environment as it is (the helper reads it when it starts a program), and calls
+// no service itself until finishEarlyWork has returned. So this program's own state of the
 // core (its session membership, its message channel with its connections and frames, the watched
 // programs, the posted queue, the started programs to reap) is only ever used by one thread at a time,
 // the thread's start and its join ordering the helper's work before all that follows; the session's
