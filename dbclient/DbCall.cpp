@@ -139,8 +139,12 @@ HINSTANCE DBSTARTSERVER() {
     return LoadModule(SERVERPROGRAM.c_str(), &parms);
 }
 
+// The walk starts from the owner's first sibling among the top-level windows; an open made before the
+// caller has any window of its own (owner 0) starts it from any top-level window, which has the same
+// first sibling.
 HWND DBSERVERWINDOW(HWND owner, HINSTANCE instance) {
-    for (HWND w = GetWindow(owner, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
+    const HWND start = owner != 0 ? owner : FindWindow(nullptr, nullptr);
+    for (HWND w = GetWindow(start, GW_HWNDFIRST); w != 0; w = GetWindow(w, GW_HWNDNEXT))
         if (GetWindowWord(w, GWW_HINSTANCE) == instance && GetParent(w) == 0)
             return w;
     return 0;

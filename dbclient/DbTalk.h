@@ -9,7 +9,8 @@
 
 // The open: starts the server for the dictionary `name` in `directory` (which ends with "/") and
 // writes the server window into *hdb. `owner` is a top-level window of the caller, where the search
-// for the server's window starts.
+// for the server's window starts, or 0 when the caller has no window yet (the search then starts from
+// any top-level window of the session).
 LONG DBOPEN(HWND owner, LPCSTR directory, LPCSTR name, HWND* hdb);
 // The close request; the server then ends.
 LONG DBCLOSE(HWND hdb);

@@ -44,6 +44,7 @@ enum class Side : std::uint8_t { Client, Server };
     ROW(Server, NOT_OPEN,           119, "no database open")                                               \
     ROW(Server, ALREADY_OPEN,       120, "this server already serves a database")                          \
     ROW(Server, NOT_OPENER,         121, "the database is served to the program that opened it only")      \
+    ROW(Server, LATE,               122, "the change was not done by its caller's deadline; nothing was changed") \
     /* The database cannot be used. */                                                                    \
     ROW(Server, BAD_PATH,           130, "directory and database name make no usable path")                \
     ROW(Server, NO_DICTIONARY,      131, "the dictionary cannot be read")                                  \

@@ -480,7 +480,45 @@ Status RecordStore::getCurrent(std::size_t record, std::span<std::uint8_t> out) 
     return st == ST_END ? ST_NO_CURRENT : st;
 }
 
-Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) {
+// Runs one change statement in a transaction of its own and commits it only while its caller still
+// waits: a change found late just before the commit is rolled back and refused, since the caller will
+// have reported it as failed. changed: the rows the statement touched (0 when it was not committed).
+Status RecordStore::change(sqlite3_stmt* s, Deadline deadline, int& changed) {
+    changed = 0;
+    if (!begin_) {
+        begin_ = prepared("BEGIN IMMEDIATE");
+        commit_ = prepared("COMMIT");
+        rollback_ = prepared("ROLLBACK");
+        if (!begin_ || !commit_ || !rollback_)
+            return storageFailure();
+    }
+    auto run = [](sqlite3_stmt* t) {
+        const int rc = sqlite3_step(t);
+        sqlite3_reset(t);
+        return rc;
+    };
+    if (run(begin_) != SQLITE_DONE)
+        return storageFailure();
+    stallCommit();
+    Status st = OK;
+    if (sqlite3_step(s) != SQLITE_DONE)
+        st = storageFailure();
+    const int touched = sqlite3_changes(db_);
+    sqlite3_reset(s);
+    if (st == OK && deadline.passed())
+        st = ST_LATE;
+    if (st == OK && run(commit_) != SQLITE_DONE)
+        st = storageFailure();
+    if (st != OK) {
+        if (!sqlite3_get_autocommit(db_))
+            run(rollback_);
+        return st;
+    }
+    changed = touched;
+    return OK;
+}
+
+Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data, Deadline deadline) {
     const RecordDef& r = dict_.records[record];
     sqlite3_stmt* s = query(Query::Insert, record, 0);
     if (!s)
@@ -489,16 +527,16 @@ Status RecordStore::add(std::size_t record, std::span<const std::uint8_t> data) 
     sqlite3_bind_blob(s, 1, data.data(), static_cast<int>(r.size), SQLITE_STATIC);
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
-    stallCommit();
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return storageFailure();
+    int changed = 0;
+    if (const Status st = change(s, deadline, changed); st != OK)
+        return st;
     const long long id = sqlite3_last_insert_rowid(db_);
     cursors_[record].current = Row{id, {data.begin(), data.begin() + r.size}};
     caches_[record].put(id, data);
     return OK;
 }
 
-Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> data) {
+Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> data, Deadline deadline) {
     const RecordDef& r = dict_.records[record];
     Cursor& c = cursors_[record];
     if (!c.current)
@@ -511,10 +549,10 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
     for (std::size_t i = 0; i < r.keys.size(); ++i)
         bindKey(s, static_cast<int>(i + 2), keyOfRecord(r.keys[i], data));
     sqlite3_bind_int64(s, static_cast<int>(r.keys.size() + 2), c.current->id);
-    stallCommit();
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return storageFailure();
-    if (sqlite3_changes(db_) != 1)
+    int changed = 0;
+    if (const Status st = change(s, deadline, changed); st != OK)
+        return st;
+    if (changed != 1)
         return ST_NO_CURRENT;
     caches_[record].put(c.current->id, data);
     // The record read last is now the record as updated; a scan standing on it goes on from there.
@@ -524,7 +562,7 @@ Status RecordStore::update(std::size_t record, std::span<const std::uint8_t> dat
     return OK;
 }
 
-Status RecordStore::remove(std::size_t record) {
+Status RecordStore::remove(std::size_t record, Deadline deadline) {
     Cursor& c = cursors_[record];
     if (!c.current)
         return ST_NO_CURRENT;
@@ -533,10 +571,10 @@ Status RecordStore::remove(std::size_t record) {
         return storageFailure();
     Use use(s);
     sqlite3_bind_int64(s, 1, c.current->id);
-    stallCommit();
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return storageFailure();
-    if (sqlite3_changes(db_) != 1)
+    int changed = 0;
+    if (const Status st = change(s, deadline, changed); st != OK)
+        return st;
+    if (changed != 1)
         return ST_NO_CURRENT;
     caches_[record].erase(c.current->id);
     // The position keeps its copy, so next and prev go on from the deleted record's place.

@@ -10,9 +10,12 @@
 // Each record type has a scan position (where the next and prev steps go on from) and a currency (the
 // record read last: what get current, update and delete act on). Both keep a copy of the record, so a
 // scan goes on from a record even after it was deleted. Every change is committed before the call
-// returns. A call that fails leaves the caller's output bytes as they were.
+// returns, in a transaction of its own; a change whose deadline has passed when it is about to commit
+// is rolled back instead (ST_LATE). A call that fails leaves the caller's output bytes as they were,
+// and the positions and currencies as they were.
 #pragma once
 
+#include "dbserver/Deadline.h"
 #include "dbserver/Dictionary.h"
 #include "dbserver/KeyCache.h"
 #include "dbserver/Result.h"
@@ -76,10 +79,10 @@ class RecordStore {
     // Reads the currency again from the file; ST_NO_CURRENT when there is none or it was deleted.
     Status getCurrent(std::size_t record, std::span<std::uint8_t> out);
     // Stores a new record; it becomes the currency of its type.
-    Status add(std::size_t record, std::span<const std::uint8_t> data);
+    Status add(std::size_t record, std::span<const std::uint8_t> data, Deadline deadline = {});
     // Replaces, or removes, the currency of a record type; ST_NO_CURRENT when there is none.
-    Status update(std::size_t record, std::span<const std::uint8_t> data);
-    Status remove(std::size_t record);
+    Status update(std::size_t record, std::span<const std::uint8_t> data, Deadline deadline = {});
+    Status remove(std::size_t record, Deadline deadline = {});
     // Copies the journal into the data file.
     Status flush();
 
@@ -111,6 +114,7 @@ class RecordStore {
     sqlite3_stmt* prepared(const std::string& sql);
     Status readInto(sqlite3_stmt* s, std::size_t record, std::span<std::uint8_t> out, bool position);
     Status storageFailure();
+    Status change(sqlite3_stmt* s, Deadline deadline, int& changed);
 
     sqlite3* db_;
     Dictionary dict_;
@@ -119,6 +123,9 @@ class RecordStore {
     std::vector<KeyCache> caches_;
     std::map<std::string, sqlite3_stmt*> statements_;
     std::vector<sqlite3_stmt*> queries_; // by record type, key and query; owned by statements_
+    sqlite3_stmt* begin_ = nullptr; // a change's transaction; owned by statements_
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::string why_;                    // what a refused open found, when SQLite's own text would not say
 };
 

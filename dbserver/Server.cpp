@@ -78,7 +78,10 @@ Status Server::handle(HGLOBAL requestBlock) {
     const bool wasServing = service_.serving();
     if (opening)
         platform::startupMark("open request");
-    const Status st = service_.handle(copy, blocks);
+    // The sender stops waiting at its send's deadline (and a margin): a change not done by then would
+    // be reported to its user as failed, so the service refuses to make it.
+    const Deadline deadline{platform::sendDeadlineNs().value_or(0)};
+    const Status st = service_.handle(copy, blocks, deadline);
     if (opening)
         platform::startupMark("open answered");
     if (!wasServing && service_.serving()) {
@@ -98,6 +101,15 @@ void Server::watchOpener(HINSTANCE opener) {
     opener_ = opener;
     if (opener != platform::currentInstance())
         platform::watchInstance(opener, [w = window_] { PostMessage(w, WM_DESTROY, 0, 0); });
+}
+
+void Server::watchStarter(HINSTANCE starter) {
+    if (starter == 0 || starter == platform::currentInstance())
+        return;
+    platform::watchInstance(starter, [this] {
+        if (opener_ == 0)
+            PostMessage(window_, WM_DESTROY, 0, 0);
+    });
 }
 
 void Server::close() {

@@ -27,6 +27,11 @@ class Server {
     void close();
     bool serving() const { return service_.serving(); }
 
+    // The program that started the server may end before it sends its open (a start-up that failed
+    // meanwhile, or a program killed): the server then ends too instead of waiting for an open that
+    // never comes. Once an open has arrived, the opener's watch decides alone.
+    void watchStarter(HINSTANCE starter);
+
   private:
     void watchOpener(HINSTANCE opener);
 

@@ -24,7 +24,7 @@ Result<std::unique_ptr<RecordStore>> openDatabase(const std::string& dictionary)
 }
 
 Status Service::handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> request,
-                       RequestBlocks& blocks) {
+                       RequestBlocks& blocks, Deadline deadline) {
     const Dictionary* dict = store_ ? &store_->dictionary() : nullptr;
     const CheckedRequest r =
         checkRequest(request, dict, [&blocks](std::uint16_t h) { return blocks.sizeOf(h); });
@@ -39,7 +39,7 @@ Status Service::handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> 
     case Op::Flush:
         return store_->flush();
     default:
-        return act(r, blocks);
+        return act(r, blocks, deadline);
     }
 }
 
@@ -67,7 +67,7 @@ Status Service::open(const CheckedRequest& r) {
 // record read goes back into the data block only once the read has succeeded: whatever the client
 // does with its blocks meanwhile (a call that timed out frees them), the store sees only the bytes it
 // was given and never writes into memory that is no longer that block.
-Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
+Status Service::act(const CheckedRequest& r, RequestBlocks& blocks, Deadline deadline) {
     using Step = RecordStore::Step;
     const RecordDef& def = store_->dictionary().records[r.record];
     // The buffers are the service's own and kept from call to call (no allocation per read); each is
@@ -105,13 +105,13 @@ Status Service::act(const CheckedRequest& r, RequestBlocks& blocks) {
             st = store_->getCurrent(r.record, data);
             break;
         case Op::RecordAdd:
-            st = store_->add(r.record, data);
+            st = store_->add(r.record, data, deadline);
             break;
         case Op::RecordUpdate:
-            st = store_->update(r.record, data);
+            st = store_->update(r.record, data, deadline);
             break;
         case Op::RecordDelete:
-            st = store_->remove(r.record);
+            st = store_->remove(r.record, deadline);
             break;
         default:
             break;

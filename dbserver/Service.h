@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dbprotocol/Protocol.h"
+#include "dbserver/Deadline.h"
 #include "dbserver/RecordStore.h"
 #include "dbserver/Request.h"
 #include "dbserver/Result.h"
@@ -46,14 +47,17 @@ class Service {
     explicit Service(StoreOpener opener = openDatabase, OpenLog log = logToStandardError)
         : opener_(std::move(opener)), log_(log) {}
 
-    Status handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> request, RequestBlocks& blocks);
+    // deadline: when the caller stops waiting; an add, update or delete not done by then is refused
+    // (ST_LATE) and changes nothing. Reads are answered however late.
+    Status handle(std::span<const std::uint8_t, dbprotocol::request::SIZE> request, RequestBlocks& blocks,
+                  Deadline deadline = {});
     void close() { store_.reset(); }
     bool serving() const { return store_ != nullptr; }
     RecordStore* store() { return store_.get(); }
 
   private:
     Status open(const CheckedRequest& r);
-    Status act(const CheckedRequest& r, RequestBlocks& blocks);
+    Status act(const CheckedRequest& r, RequestBlocks& blocks, Deadline deadline);
 
     StoreOpener opener_;
     OpenLog log_;

@@ -54,6 +54,7 @@ int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!wnd)
         return 1;
     SERVER.emplace(wnd);
+    SERVER->watchStarter(platform::starterInstance());
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
         TranslateMessage(&msg);

@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // WINMAIN: the program from its start to its exit code. It refuses a second copy, reads the
-// preferences, loads the pictures, creates the map window, opens the database of the current
-// directory, fills the city and state tables, shows the map and runs the message loop; after the loop
-// it releases the graphics objects and flushes and closes the database.
+// preferences, loads the pictures, creates the map window, takes the database of the current directory
+// and the city and state tables as the early start opened and filled them (EarlyStart.h), shows the
+// map and runs the message loop; after the loop it releases the graphics objects and flushes and
+// closes the database.
 #include "shell/Orbis.h"
 
+#include "platform/core/EarlyWork.h"
 #include "platform/core/StartupTrace.h"
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#include "shell/EarlyStart.h"
 
 namespace {
 
-constexpr const char* DATABASENAME = "orbisdb2.dbd";
 // The id of the desktop entry that the installation gives Orbis.
 constexpr const char* DESKTOPENTRY = "io.github.orbis_gazetteer.Orbis";
-// The directory travels in the 67-byte first-name field of the open request, with its terminator.
-constexpr std::size_t DBDIRFIELD = 67;
 
 bool refuseSecondCopy(HINSTANCE previous) {
     if (previous == 0)
@@ -39,33 +35,22 @@ void registerMainClass() {
     RegisterClass(&wc);
 }
 
-// The current directory, kept as bytes, followed by the path separator: the directory that the
-// database server works in. A directory that CCWD cannot hold, or whose path does not fit the open
-// request's directory field, is refused rather than cut to the name of another directory.
-bool databaseDirectory(char (&path)[CCWDSIZE]) {
-    if (getcwd(CCWD, sizeof CCWD) == nullptr) {
-        CCWD[0] = '\0';
-        return false;
-    }
-    const std::size_t length = std::strlen(CCWD);
-    if (length + 2 > DBDIRFIELD)
-        return false;
-    std::memcpy(path, CCWD, length);
-    path[length] = '/';
-    path[length + 1] = '\0';
-    return true;
+// Step 9: the open's status, as the early start found it. A refused open shows the fatal box, which
+// closes the database; the server of a refused open has already been told to end.
+bool openDatabase(const EARLYSTARTRESULT& early) {
+    if (early.LOPENSTATUS == 0)
+        return true;
+    DWSTATUS = early.LOPENSTATUS;
+    ORBISERR("Error Opening Database.\nCheck installation instructions.");
+    return false;
 }
 
-bool openDatabase(HWND wnd) {
-    char path[CCWDSIZE] = {};
-    if (!databaseDirectory(path)) {
-        DWSTATUS = STATUSCWDTOOLONG;
-    } else {
-        DWSTATUS = DBOPEN(wnd, path, DATABASENAME, &HDB);
-        if (DWSTATUS == 0)
-            return true;
-    }
-    ORBISERR("Error Opening Database.\nCheck installation instructions.");
+// Step 10: the tables, as the early start filled them. When the I/O error path ran meanwhile, its box
+// is shown now, the database having been closed when the read failed.
+bool tablesFilled(const EARLYSTARTRESULT& early) {
+    if (early.BTABLESFILLED)
+        return true;
+    platform::showHeldMessageBoxes();
     return false;
 }
 
@@ -100,13 +85,11 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR /*cmdLine*/, int showC
                                   0, 0, HINST, nullptr);
     SetClientAccessibleName(wnd, "Map of the United States");
     platform::startupMark("window created");
-    const bool opened = openDatabase(wnd);
-    platform::startupMark("database open");
-    if (!opened || PRELOADCOORDS() == 0 || LOADSTATENAMES() == 0) {
+    const EARLYSTARTRESULT early = TAKEEARLYSTART(instance, previous);
+    if (!openDatabase(early) || !tablesFilled(early)) {
         RELEASEGRAPHICS();
         return 0;
     }
-    platform::startupMark("tables filled");
     ShowWindow(wnd, showCmd);
     platform::startupMark("window shown");
     UpdateWindow(wnd);

@@ -6,7 +6,8 @@
 //   paints the map once, plus starting a trivial program of the platform until it waits for its first
 //   message, plus one bare message round trip to the server for every record the loaders read.
 // The summary at the end gives the floor and the ratio of start-up to it: the median, over starts of
-// the program each paired with a start of the Qt program beside it, of the start-up over its floor.
+// the program each paired with a start of the Qt program beside it, of the start-up over its floor;
+// and the program's absolute start-up, the median of those starts.
 #include "shell/Orbis.h"
 
 #include "platform/core/testing/TempSession.h"
@@ -321,14 +322,25 @@ int main(int argc, char** argv) {
     // The figure: the median over the paired starts, each start of the program beside the floor made
     // of the Qt program's start next to it and the medians of the rest.
     std::vector<double> ratios;
-    for (const StartPair& pair : startPairs)
+    std::vector<double> starts;
+    for (const StartPair& pair : startPairs) {
         ratios.push_back(pair.orbis / (pair.qt + (trivial + setup.records * trip) / 1e3));
+        starts.push_back(pair.orbis * 1e3);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
     if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        const std::size_t n = ratios.size();
-        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-        std::printf("Start-up / floor: %.2f, the median of %zu paired starts (target at most 1.25)\n", median,
-                    n);
+        std::printf("Start-up / floor: %.2f, the median of %zu paired starts (target at most 1.25)\n",
+                    median(ratios), ratios.size());
+        // The floor keeps its definition so that the ratio compares over time; the start-up itself, and
+        // the outside measurement on a real display (bench/startup/outside_startup.py), decide.
+        std::printf("Orbis start-up, absolute: %.1f ms, the median of %zu starts (%.1f to %.1f ms), from process "
+                    "start to the end of the first paint under the offscreen platform\n",
+                    median(starts), starts.size(), *std::min_element(starts.begin(), starts.end()),
+                    *std::max_element(starts.begin(), starts.end()));
     }
     return 0;
 }

@@ -91,7 +91,8 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                              nullptr),
         &std::free);
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -168,22 +169,26 @@ std::vector<pid_t> childrenOf(pid_t parent) {
         const auto close = line.rfind(')');
         char state = 0;
         int ppid = 0;
-        if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent)
+        if (close != std::string::npos &&
+            std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
             found.push_back(pid);
     }
     closedir(proc);
     return found;
 }
 
-bool gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+bool gone(pid_t pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: bench_map_watch [--title T] [--settle-ms N] [--timeout-ms N] -- PROGRAM ARGS...\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_map_watch [--title T] [--settle-ms N] [--timeout-ms N] -- PROGRAM ARGS...\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

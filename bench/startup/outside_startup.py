@@ -95,6 +95,10 @@ class Bench:
         self.args = args
         self.bin = os.path.join(args.build, "bin")
         self.root = tempfile.mkdtemp(prefix="orbis-outside-")
+        # The programs' sessions where a desktop keeps them: on the runtime directory's memory file
+        # system, where the arena that the first program of a session makes costs no disk writes.
+        runtime = os.environ.get("XDG_RUNTIME_DIR") or "/dev/shm"
+        self.sessions = tempfile.mkdtemp(prefix="orbis-outside-sessions-", dir=runtime)
         self.data = os.path.join(self.root, "data")
         self.config = os.path.join(self.root, "config")
         os.makedirs(self.data)
@@ -111,6 +115,7 @@ class Bench:
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
+        shutil.rmtree(self.sessions, ignore_errors=True)
 
     def start(self, which):
         """One start: (ms to the mapped window, peak resident KiB, the marks as [(program, what, ms)])."""
@@ -119,7 +124,7 @@ class Bench:
         env = dict(self.env, ORBIS_STARTUP_TRACE=trace)
         if which == "orbis":
             # A session of its own for every start: the next start never meets this one's server.
-            session = os.path.join(self.root, f"session-{self.starts}")
+            session = os.path.join(self.sessions, f"session-{self.starts}")
             os.mkdir(session, 0o700)
             env["ORBIS_SESSION_DIR"] = session
             command = ["--title", "Orbis", "--", os.path.join(self.bin, "orbis")]

@@ -137,6 +137,11 @@ constexpr HINSTANCE START_ERROR_NO_ANSWER = 20;  // ended, or did not wait for i
 // cannot be joined.
 int runWinMain(int argc, char** argv);
 
+// The session join of runWinMain on its own, for a main() that joins before it builds its toolkit:
+// the previous instance, or nullopt with the message on standard error when the session cannot be
+// joined. Joining again (runWinMain's own join) gives the same previous instance.
+std::optional<HINSTANCE> joinProgramSession(int argc, char** argv);
+
 // Leaves the session: this program's windows and blocks are freed and its entry removed. Runs at exit
 // by itself; safe to call more than once.
 void leaveSession();
@@ -194,6 +199,10 @@ const std::string& sessionDirectory();
 
 // This program's instance handle (0 before the session is joined).
 HINSTANCE currentInstance();
+
+// The instance of the program that started this one through LoadModule; 0 for a program started
+// otherwise, and before the session is joined.
+HINSTANCE starterInstance();
 
 // Joins the session (opens the arena, registers the program under its module name) and gives the
 // previous instance of the same module, 0 when none. Called by the entry before WINMAIN.

@@ -96,8 +96,9 @@ void createArena(const std::string& dir, const std::string& path, bool replace) 
     }
     void* p = mapFile(fd, temp);
     close(fd);
+    // Every program maps the same pages of the file, so the arena needs no write to the disk below it
+    // before it is put in place: the link makes it visible only once complete.
     initialise(*static_cast<Header*>(p));
-    msync(p, sizeof(Header), MS_SYNC);
     munmap(p, kArenaBytes);
     int rc = replace ? rename(temp.c_str(), path.c_str()) : link(temp.c_str(), path.c_str());
     if (rc != 0 && (replace || errno != EEXIST)) {

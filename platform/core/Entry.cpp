@@ -41,15 +41,23 @@ std::optional<std::string> takeEnv(const char* name) {
 
 namespace platform {
 
-int runWinMain(int argc, char** argv) {
-    HINSTANCE previous = 0;
+std::optional<HINSTANCE> joinProgramSession(int argc, char** argv) {
     try {
-        previous = joinSession(moduleNameOf(argc > 0 ? argv[0] : nullptr));
+        const HINSTANCE previous = joinSession(moduleNameOf(argc > 0 ? argv[0] : nullptr));
         startupMark("session joined");
+        return previous;
     } catch (const SessionError& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return std::nullopt;
+    }
+}
+
+int runWinMain(int argc, char** argv) {
+    const std::optional<HINSTANCE> joined = joinProgramSession(argc, argv);
+    if (!joined) {
         return 1;
     }
+    const HINSTANCE previous = *joined;
     std::string cmdLine;
     if (auto given = takeEnv("ORBIS_CMD_LINE")) {
         cmdLine = *given;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// MessageBox: a test handler when one is installed, else the box of the GUI half, else the caption and
-// text on standard error with the answer IDOK.
+// MessageBox: held for later when asked for by the program's early work (see EarlyWork.h), else a test
+// handler when one is installed, else the box of the GUI half, else the caption and text on standard
+// error with the answer IDOK.
 #include "platform/core/Api.h"
+#include "platform/core/EarlyWork.h"
 
 #include <cstdio>
 #include <utility>
@@ -23,6 +25,9 @@ platform::MessageBoxHandler& implementation() {
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     const std::string t = text == nullptr ? "" : text;
     const std::string c = caption == nullptr ? "Error" : caption;
+    if (platform::detail::holdEarlyMessageBox(owner, t, c, flags)) {
+        return IDOK;
+    }
     if (auto& handler = testHandler()) {
         return handler(owner, t, c, flags);
     }

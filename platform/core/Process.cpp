@@ -80,6 +80,11 @@ HINSTANCE join(const std::string& moduleName) {
     }
     auto p = std::make_unique<Process>();
     p->module = moduleName.substr(0, arena::kModuleNameBytes - 1);
+    if (const char* starter = std::getenv("ORBIS_STARTER")) {
+        // Told by LoadModule only to the program it starts, never passed on by this one.
+        p->starter = static_cast<HINSTANCE>(std::strtoul(starter, nullptr, 10));
+        unsetenv("ORBIS_STARTER");
+    }
     if (const char* fdText = std::getenv("ORBIS_READY_FD")) {
         // The descriptor that tells our starter we are ready must not reach programs we start.
         fcntl(std::atoi(fdText), F_SETFD, FD_CLOEXEC);
@@ -184,6 +189,11 @@ namespace platform {
 
 HINSTANCE joinSession(const std::string& moduleName) {
     return detail::join(moduleName);
+}
+
+HINSTANCE starterInstance() {
+    detail::Process* p = detail::joined();
+    return p == nullptr ? HINSTANCE{0} : p->starter;
 }
 
 HINSTANCE currentInstance() {

@@ -43,6 +43,7 @@ struct Process {
     std::unique_ptr<Channel> channel;
     HINSTANCE instance = 0;
     HINSTANCE previous = 0;
+    HINSTANCE starter = 0; // the program that started this one through LoadModule
     std::string module;
     bool left = false;
 

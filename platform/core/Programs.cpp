@@ -168,7 +168,7 @@ std::vector<std::string> childEnvironment(const std::string& cmdLine, int show) 
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         std::string entry = *e;
         for (const char* own :
-             {"ORBIS_READY_FD=", "ORBIS_SHOW_CMD=", "ORBIS_CMD_LINE=", "ORBIS_SESSION_DIR="}) {
+             {"ORBIS_READY_FD=", "ORBIS_SHOW_CMD=", "ORBIS_CMD_LINE=", "ORBIS_SESSION_DIR=", "ORBIS_STARTER="}) {
             if (entry.rfind(own, 0) == 0) {
                 entry.clear();
             }
@@ -181,6 +181,7 @@ std::vector<std::string> childEnvironment(const std::string& cmdLine, int show) 
     env.push_back("ORBIS_SHOW_CMD=" + std::to_string(show));
     env.push_back("ORBIS_CMD_LINE=" + cmdLine);
     env.push_back("ORBIS_SESSION_DIR=" + platform::sessionDirectory());
+    env.push_back("ORBIS_STARTER=" + std::to_string(platform::currentInstance()));
     return env;
 }
 
@@ -283,6 +284,10 @@ HINSTANCE LoadModule(LPCSTR moduleName, LPVOID paramBlock) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeFd, 3);
+    // The new program gets descriptors 0 to 3 and no other: one that another thread of this program
+    // opens at the same moment (the toolkit's display connection while the program's start runs ahead
+    // of it) is not passed on, whether or not it is marked close-on-exec yet.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;

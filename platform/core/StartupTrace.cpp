@@ -41,9 +41,9 @@ void startupMark(const char* what) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[160];
-    const int length = std::snprintf(line, sizeof line, "%ld %s %lld %s\n", static_cast<long>(getpid()),
-                                     trace.program,
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, what);
+    const int length =
+        std::snprintf(line, sizeof line, "%ld %s %lld %s\n", static_cast<long>(getpid()), trace.program,
+                      static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, what);
     if (length > 0) {
         const int saved = errno;
         [[maybe_unused]] const ssize_t written =

@@ -6,12 +6,18 @@
 #include "platform/gui/Loop.h"
 #include "platform/gui/MessageBoxes.h"
 
+#include <QCoreApplication>
+
 void platform::installWindowSystem() {
     static bool installed = false;
     if (installed) {
         return;
     }
     installed = true;
+    // Menu bars are the window's own, never the desktop's global one: a menu bar that is made without
+    // this asks the desktop for a global one first (a round trip on the session bus), only to be
+    // told to stay in the window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     gui::installLoop();
     gui::installAccessibility();
     WindowHooks hooks;

@@ -273,7 +273,6 @@ void windowCreated(HWND wnd) {
         createChild(h, *info);
     } else {
         createTopLevel(h, *info, cls);
-        startFontWarmUp(); // the program's first window is built; it now opens its files and waits
     }
     h.classProc = setWindowProc(wnd, &wrappedWindowProc);
 }

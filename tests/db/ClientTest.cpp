@@ -134,13 +134,29 @@ TEST_F(ClientTest, MissingServerProgramGivesStartError2) {
 }
 
 TEST_F(ClientTest, OpenWhoseWindowSearchFindsNoneGivesMinusOneAndEndsTheServer) {
-    // The search starts from the owner's first window: an owner that is no window finds none.
+    // The search starts from the owner's first window: an owner that is no window (any more) finds none.
+    ownerWindow(); // registers the class
+    const HWND gone = CreateWindow("DbTestOwner", "gone", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0,
+                                   platform::currentInstance(), nullptr);
+    ASSERT_NE(gone, 0);
+    DestroyWindow(gone);
     HWND handle = 4242;
-    EXPECT_EQ(DBOPEN(0, db_.directory().c_str(), DICTIONARY_NAME, &handle), dbprotocol::ST_NO_SERVER);
+    EXPECT_EQ(DBOPEN(gone, db_.directory().c_str(), DICTIONARY_NAME, &handle), dbprotocol::ST_NO_SERVER);
     EXPECT_EQ(handle, 0);
     EXPECT_TRUE(waitUntil([] { return pidsOf("dbserver").empty(); }));
     // Nothing serves the database: a proper open succeeds.
     open();
+}
+
+// An open made before the caller has a window of its own (the program's early start) finds the
+// started server from the session's first top-level window.
+TEST_F(ClientTest, OpenWithoutAnOwnerWindowFindsTheStartedServer) {
+    ASSERT_EQ(DBOPEN(0, db_.directory().c_str(), DICTIONARY_NAME, &hdb_), 0);
+    EXPECT_EQ(FindWindow("CDBServerClass", db_.serverTitle().c_str()), hdb_);
+    EXPECT_NE(GetWindowWord(hdb_, GWW_HINSTANCE), platform::currentInstance());
+    add("1*1", "One");
+    CityBuf buf{};
+    EXPECT_EQ(getByPos("1*1", buf), 0);
 }
 
 TEST_F(ClientTest, RefusedOpenEndsTheServerAndLeavesTheFilesAlone) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -188,6 +189,40 @@ TEST_F(RecordStoreTest, UpdateAndDeleteActOnTheRecordReadLast) {
     ASSERT_EQ(store_->step(cityRec_, cityKey("pos"), Step::Prev, buf), OK);
     EXPECT_EQ(posOf(buf), "1*1");
     EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE), (std::vector<std::string>{"A", "C"}));
+}
+
+// A change whose deadline has passed by its commit is rolled back: the file, the cached reads, the
+// currency and the position are as before it; one whose deadline is still ahead is made.
+TEST_F(RecordStoreTest, ALateChangeIsRolledBackAndOneInTimeIsMade) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t nowNs = std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    const Deadline past{nowNs - 1};
+    const Deadline ahead{nowNs + std::int64_t{60} * 1000000000};
+    addCity(city("1*1", "A"));
+    addCity(city("2*2", "B"));
+    Bytes buf(CITY_SIZE);
+    ASSERT_EQ(store_->step(cityRec_, cityKey("pos"), Step::First, buf), OK); // A: position and currency
+
+    EXPECT_EQ(store_->add(cityRec_, city("3*3", "C"), past), ST_LATE);
+    EXPECT_EQ(store_->update(cityRec_, city("1*1", "Ay"), past), ST_LATE);
+    EXPECT_EQ(store_->remove(cityRec_, past), ST_LATE);
+    EXPECT_EQ(store_->getByKey(cityRec_, cityKey("pos"), city("3*3", ""), buf), ST_NOT_FOUND);
+    ASSERT_EQ(store_->getCurrent(cityRec_, buf), OK) << "the currency is still A";
+    EXPECT_EQ(nameOf(buf), "A");
+    ASSERT_EQ(store_->step(cityRec_, cityKey("pos"), Step::Next, buf), OK) << "the position is still A";
+    EXPECT_EQ(nameOf(buf), "B");
+    EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE), (std::vector<std::string>{"A", "B"}));
+    reopen();
+    EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE), (std::vector<std::string>{"A", "B"}))
+        << "the file holds no late change";
+
+    ASSERT_EQ(store_->add(cityRec_, city("3*3", "C"), ahead), OK);
+    ASSERT_EQ(store_->update(cityRec_, city("3*3", "Cee"), ahead), OK);
+    ASSERT_EQ(store_->getByKey(cityRec_, cityKey("pos"), city("1*1", ""), buf), OK);
+    ASSERT_EQ(store_->remove(cityRec_, ahead), OK);
+    reopen();
+    EXPECT_EQ(scan(cityRec_, cityKey("pos"), true, nameOf, CITY_SIZE), (std::vector<std::string>{"B", "Cee"}));
 }
 
 TEST_F(RecordStoreTest, UpdateMovesTheRecordToItsNewKeyPlace) {

@@ -173,4 +173,18 @@ TEST(ServerLifetime, ServerEndsWhenTheProgramThatOpenedItEnds) {
     EXPECT_TRUE(waitUntil([&] { return pidsOf("dbserver").empty(); }));
 }
 
+// A server whose starter ends before it has sent the open does not wait for one for ever.
+TEST(ServerLifetime, ServerThatNothingOpenedEndsWithTheProgramThatStartedIt) {
+    char cmd[] = "start-only";
+    const WORD show[2] = {2, static_cast<WORD>(SW_HIDE)};
+    LOADPARMS parms{0, cmd, show, nullptr};
+    ASSERT_GE(LoadModule("db_test_opener", &parms), 32);
+    HWND server = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (server = FindWindow("CDBServerClass", std::string(dbprotocol::SERVER_IDLE_TITLE).c_str())) != 0; }));
+    ASSERT_EQ(killAll("db_test_opener"), 1u);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(server); }));
+    EXPECT_TRUE(waitUntil([&] { return pidsOf("dbserver").empty(); }));
+}
+
 } // namespace

@@ -55,49 +55,61 @@ std::vector<HGLOBAL> scribble(int count, char fill) {
 class SlowDisk : public testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("ORBIS_SEND_MARGIN_MS", "0", 1);
         ::setenv("ORBIS_DBSERVER_COMMIT_STALL_MS", "1500", 1);
         const LONG opened = DBOPEN(ownerWindow(), db_.directory().c_str(), DICTIONARY_NAME, &hdb_);
         ::unsetenv("ORBIS_DBSERVER_COMMIT_STALL_MS");
         ASSERT_EQ(opened, 0);
     }
     void TearDown() override {
-        ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
-        ::unsetenv("ORBIS_SEND_MARGIN_MS");
+        shortLimit(false);
         DBCLOSE(hdb_);
         EXPECT_TRUE(waitUntil([&] { return !IsWindow(hdb_); }));
+    }
+    static void shortLimit(bool on) {
+        if (on) {
+            ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+            ::setenv("ORBIS_SEND_MARGIN_MS", "0", 1);
+        } else {
+            ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+            ::unsetenv("ORBIS_SEND_MARGIN_MS");
+        }
+    }
+    // Whether the database holds no city at all.
+    bool noCities() {
+        CityBuf got{};
+        return XDBRECORDGETFIRST(hdb_, "City2", "pos", got.data(), CITY) == dbprotocol::ST_END;
     }
     Database db_;
     HWND hdb_ = 0;
 };
 
-// The caller of a DB... function owns its data block and frees it when the call has failed; the
-// server, still in its commit, stores the record as it was given, not what the freed memory holds
-// by the time the commit runs.
-TEST_F(SlowDisk, TheRecordIsTakenFromItsBlockBeforeTheSlowCommit) {
+// The caller of a DB... function owns its data block and frees it when the call has failed. The server,
+// still in its commit, finds the caller's deadline passed and makes no change: neither the record as
+// it was given nor whatever the freed memory holds by then.
+TEST_F(SlowDisk, AnAddTimedOutInASlowCommitIsNotMade) {
     const CityBuf alpha = city("1*1", "Alpha", 'a');
     const HGLOBAL data = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, CITY);
     std::memcpy(GlobalLock(data), alpha.data(), CITY);
     GlobalUnlock(data);
-    ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+    shortLimit(true);
     EXPECT_EQ(DBRECORDADD(hdb_, "City2", data), dbprotocol::ST_NO_SERVER);
-    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+    shortLimit(false);
     GlobalFree(data);
     const std::vector<HGLOBAL> others = scribble(16, 'B');
     CityBuf got{};
-    ASSERT_EQ(getByPos(hdb_, "1*1", got), 0);
-    EXPECT_EQ(got, alpha);
+    EXPECT_EQ(getByPos(hdb_, "1*1", got), dbprotocol::ST_NOT_FOUND);
+    EXPECT_TRUE(noCities());
     for (HGLOBAL h : others)
         GlobalFree(h);
 }
 
 // Calls through the XDB... functions that time out while the server sits in a slow commit: their
-// blocks are not given to anything else meanwhile, so the server works on what the client gave it,
-// and whatever the client writes into new blocks never turns up as a record.
+// blocks are not given to anything else meanwhile, and are released once the server answers again.
+// Neither late add is made.
 TEST_F(SlowDisk, TheBlocksOfACallThatTimedOutAreKeptUntilTheServerAnswers) {
     const HWND hdb = hdb_;
 
-    ::setenv("ORBIS_SEND_TIMEOUT_MS", "300", 1);
+    shortLimit(true);
     CityBuf alpha = city("1*1", "Alpha", 'a');
     EXPECT_EQ(XDBRECORDADD(hdb, "City2", alpha.data(), CITY), dbprotocol::ST_NO_SERVER);
     std::vector<HGLOBAL> others = scribble(8, 'B');
@@ -107,21 +119,27 @@ TEST_F(SlowDisk, TheBlocksOfACallThatTimedOutAreKeptUntilTheServerAnswers) {
     const std::vector<HGLOBAL> more = scribble(8, 'D');
     others.insert(others.end(), more.begin(), more.end());
     EXPECT_EQ(dbclient::heldBlocks(), 2u) << "the data blocks of both calls are kept for the server";
-    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+    shortLimit(false);
 
-    // The next call is answered once the server is through with both adds; each landed whole.
+    // The next call is answered once the server is through with both adds, each refused as late.
     CityBuf got{};
-    ASSERT_EQ(getByPos(hdb, "1*1", got), 0);
-    EXPECT_EQ(got, alpha);
-    ASSERT_EQ(getByPos(hdb, "3*3", got), 0);
-    EXPECT_EQ(got, gamma);
+    EXPECT_EQ(getByPos(hdb, "1*1", got), dbprotocol::ST_NOT_FOUND);
+    EXPECT_EQ(getByPos(hdb, "3*3", got), dbprotocol::ST_NOT_FOUND);
     EXPECT_EQ(dbclient::heldBlocks(), 0u) << "released once the server answered";
-    // Only those two records are there.
-    ASSERT_EQ(XDBRECORDGETFIRST(hdb, "City2", "pos", got.data(), CITY), 0);
-    ASSERT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), 0);
-    EXPECT_EQ(XDBRECORDGETNEXT(hdb, "City2", "pos", got.data(), CITY), dbprotocol::ST_END);
+    EXPECT_TRUE(noCities());
     for (HGLOBAL h : others)
         GlobalFree(h);
+}
+
+// A slow commit that ends before the caller's deadline is made and acknowledged.
+TEST_F(SlowDisk, ASlowCommitWithinTheLimitIsMade) {
+    ::setenv("ORBIS_SEND_TIMEOUT_MS", "4000", 1);
+    CityBuf alpha = city("1*1", "Alpha", 'a');
+    EXPECT_EQ(XDBRECORDADD(hdb_, "City2", alpha.data(), CITY), 0);
+    ::unsetenv("ORBIS_SEND_TIMEOUT_MS");
+    CityBuf got{};
+    ASSERT_EQ(getByPos(hdb_, "1*1", got), 0);
+    EXPECT_EQ(got, alpha);
 }
 
 // A file system with no room: the server, which inherits a limit of 0 bytes on any file's growth,

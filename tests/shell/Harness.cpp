@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/shell/Harness.h"
 
+#include "platform/core/EarlyWork.h"
 #include "platform/core/testing/TempSession.h"
 
 #include <QCoreApplication>
@@ -300,6 +301,12 @@ int runOrbis(const RunOptions& options, const Script& script, HINSTANCE previous
     if (options.beforeStart)
         options.beforeStart();
 
+    // The early start on its helper thread, as the program's main() runs it; the toolkit being up
+    // already, nothing else runs meanwhile.
+    if (options.earlyStart) {
+        platform::startEarlyWork(previous);
+        platform::finishEarlyWork();
+    }
     char commandLine[] = "";
     const int code = WINMAIN(platform::currentInstance(), previous, commandLine, SW_SHOWNORMAL);
 

@@ -39,7 +39,10 @@ struct RunOptions {
     bool closeAbout = true;             // the script starts once the first About dialog is closed
     std::size_t dataPathLength = 0;     // the data directory's path made exactly this long (0: as made)
     std::string configDir;              // the configuration directory of an earlier run (empty: a new one)
-    std::function<void()> beforeStart;  // runs just before WINMAIN (handlers for start-up's boxes)
+    std::function<void()> beforeStart;  // runs just before the start (handlers for start-up's boxes)
+    // true: the early start (the database opened and the tables filled) runs on its helper thread
+    // before WINMAIN, as the program's main() runs it; false: WINMAIN runs it on this thread itself.
+    bool earlyStart = true;
 };
 
 class Driver;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of Orbis, for the start-up test: it joins the test's session as the program ORBIS
-// while the first copy runs there, answers its message box, and prints what it saw: each box (caption,
-// text with its line breaks written \n, owner, icon) and whether it made any window.
+// while the first copy runs there and starts as the program's main() does (the early start on its
+// helper while the application object is made), answers its message box, and prints what it saw:
+// each box (caption, text with its line breaks written \n, owner, icon) and whether it made any window.
 #include "shell/Orbis.h"
+
+#include "platform/core/EarlyWork.h"
 
 #include "platform/gui/Automation.h"
 
@@ -34,8 +37,10 @@ bool ownsAWindow(HINSTANCE self) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     const HINSTANCE previous = platform::joinSession("ORBIS");
+    platform::startEarlyWork(previous);
+    QApplication app(argc, argv);
+    platform::finishEarlyWork();
     platform::installWindowSystem();
     platform::automation::enable();
     platform::automation::onMessageBox([](platform::automation::MessageBoxView& box) { box.press(IDOK); });

@@ -39,3 +39,36 @@ TEST(SmallDisplay, IsReportedAndTheProgramEndsRightAfterItsWindowAppeared) {
     EXPECT_FALSE(serverRunning());
     EXPECT_EQ(calls.size(), 2u);
 }
+
+// With the database missing as well, the display's refusal comes first and the open's error second,
+// as in a start that opens the database at its own step, even though the early start found the open
+// refused before the window existed; neither shows the window, and no server is left.
+TEST(SmallDisplay, ComesBeforeTheOpenErrorWhenTheDatabaseIsMissing) {
+    std::vector<std::vector<std::string>> runs;
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "opened ahead" : "opened at its step");
+        RunOptions options;
+        options.database = false;
+        options.earlyStart = early;
+        bool windowVisible = false;
+        options.beforeStart = [&] {
+            for (int i = 0; i < 2; ++i)
+                automation::onMessageBox([&](automation::MessageBoxView& box) {
+                    windowVisible |= IsWindowVisible(FindWindow("Orbis", "Orbis")) != 0;
+                    box.press(IDOK);
+                });
+        };
+        EXPECT_EQ(runOrbis(options), 0);
+        std::vector<std::string> boxes;
+        for (const auto& box : automation::messageBoxes())
+            boxes.push_back(box.caption + "|" + box.text + "|" + (box.owner != 0 ? "owned" : "no owner"));
+        EXPECT_FALSE(windowVisible);
+        EXPECT_FALSE(serverRunning());
+        runs.push_back(boxes);
+    }
+    ASSERT_EQ(runs[0].size(), 2u);
+    EXPECT_EQ(runs[0][0], "--ERROR--|Orbis will not function correctly with\n system display device.\n|owned");
+    EXPECT_EQ(runs[0][1],
+              "ORBIS ERROR|Error Opening Database.\nCheck installation instructions.\nError Code:  131|no owner");
+    EXPECT_EQ(runs[0], runs[1]);
+}

@@ -4,11 +4,16 @@
 // database and ends its server.
 #include "tests/shell/Harness.h"
 
+#include "platform/core/testing/TempSession.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,24 +35,40 @@ const automation::MessageBoxRecord* findBox(const std::string& caption) {
     return nullptr;
 }
 
-// Starts the second copy (a program of its own that joins the session as ORBIS and runs WINMAIN)
-// while this copy's loop keeps running, and gives its exit code and what it printed.
+// Starts the second copy (a program of its own that joins the session as ORBIS and starts as the
+// program does) while this copy's loop keeps running, in a directory of its own that holds a database
+// nobody serves, and gives its exit code, what it printed and its start-up marks.
 struct SecondCopy {
     int code = -1;
     std::string output;
+    std::string marks;
+    std::vector<std::string> files; // of its directory, after it ended
 };
 
 SecondCopy startSecondCopy(Driver& run) {
+    const fs::path dir = platform::testing::makeTempDir("orbis-second-copy");
+    for (const char* name : {"orbisdb2.dbd", "orbisdb2.db"})
+        fs::copy_file(fs::path(firstDatabaseDirectory()) / name, dir / name);
+    const std::string trace = (dir.parent_path() / (dir.filename().string() + ".trace")).string();
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     const std::string program = fs::read_symlink("/proc/self/exe").parent_path() / "test_shell_second_copy";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    env.push_back("ORBIS_STARTUP_TRACE=" + trace);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     SecondCopy result;
@@ -64,6 +85,11 @@ SecondCopy startSecondCopy(Driver& run) {
     close(fds[0]);
     if (ended && WIFEXITED(status))
         result.code = WEXITSTATUS(status);
+    std::ifstream marks(trace);
+    result.marks.assign(std::istreambuf_iterator<char>(marks), std::istreambuf_iterator<char>());
+    for (const auto& e : fs::directory_iterator(dir))
+        result.files.push_back(e.path().filename().string());
+    std::sort(result.files.begin(), result.files.end());
     return result;
 }
 
@@ -93,6 +119,12 @@ TEST(Startup, ASecondCopyIsRefusedAndTheFirstGoesOn) {
               std::string::npos)
         << second.output;
     EXPECT_NE(second.output.find("no window"), std::string::npos) << second.output;
+    // Its early start ran and did nothing: no program started, no database opened, the database of
+    // its directory left as it was (an open would have begun the change log beside it).
+    EXPECT_NE(second.marks.find(" early work done"), std::string::npos) << second.marks;
+    EXPECT_EQ(second.marks.find(" program spawned"), std::string::npos) << second.marks;
+    EXPECT_EQ(second.marks.find(" database open"), std::string::npos) << second.marks;
+    EXPECT_EQ(second.files, (std::vector<std::string>{"orbisdb2.db", "orbisdb2.dbd"}));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(NUMCITY, citiesBefore);
     EXPECT_TRUE(stillServing);

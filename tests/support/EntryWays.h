@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ inline const char* wayName(Way way) {
     }
     return "?";
 }
+
+// A way prints as its name in the tests' output.
+inline void PrintTo(Way way, std::ostream* os) { *os << wayName(way); }
 
 // 5,000 characters of what a careless paste brings: emoji (outside the basic plane, and joined by
 // zero-width joiners), decomposed accents, tabs, CR LF, LF and CR line breaks, a Unicode line
