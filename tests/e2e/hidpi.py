@@ -264,11 +264,8 @@ def check_refusal(build, fixture_db, artifacts, screen, scale, refused):
             texts = [text_of(v) for v in find_all(window, "label") if text_of(v)]
             check(any(t.startswith("Orbis will not function correctly with") for t in texts),
                   f"the refusal on {what} says {texts}")
-            press(find(window, "push button", "OK"))
-            code = run.program.proc.wait(20)
-            check(code == 0, f"Orbis ended with code {code} after the refusal")
-        run.program.stop()
-        run.program = None
+            suite.ok_ends_orbis(run, window, " after the refusal")
+        run.stop_program()
     except Exception:
         run.keep_artifacts(f"refusal-{screen[0]}x{screen[1]}-{scale}")
         raise

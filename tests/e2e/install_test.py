@@ -27,6 +27,39 @@ def check(condition, what):
         raise Failure(what)
 
 
+class Scratch:
+    """A temporary folder for one run and the desktop session opened in it: on leaving, whatever
+    happened, the session is closed and the folder removed."""
+
+    def __init__(self, prefix):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
+        self.desktop = None
+
+    def open_desktop(self):
+        self.desktop = Desktop(self.dir)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.desktop:
+            self.desktop.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+
+def run_as_one_case(main):
+    """Runs main(sys.argv) as the test's one case: a Failure is the case failing, with its reason."""
+    try:
+        main(sys.argv)
+    except Failure as e:
+        print(f"FAILED: {e}")
+        print("0 passed, 1 failed")
+        sys.exit(1)
+    print("1 passed, 0 failed")
+    sys.exit(0)
+
+
 def desktop_entry(path):
     """The keys of the [Desktop Entry] group, values unescaped as strings."""
     keys, group = {}, None
@@ -219,30 +252,18 @@ def home_prefix_installed_twice(build, tmp, cities):
 
 def main(argv):
     build = os.path.abspath(argv[1])
-    tmp = tempfile.mkdtemp(prefix="orbis-install-")
-    prefix = os.path.join(tmp, "a prefix")
-    desktop = None
-    try:
+    with Scratch("orbis-install-") as scratch:
+        tmp = scratch.dir
+        prefix = os.path.join(tmp, "a prefix")
         install(build, prefix)
         first = check_layout(prefix)
         args = check_entry(prefix)
         cities = int(sqlite(os.path.join(first, "orbisdb2.db"), "select count(*) from rec_City2"))
-        desktop = Desktop(tmp)
+        scratch.open_desktop()
         first_start_and_kept_database(args, tmp, prefix, first, cities)
         half_database_left_alone(args, tmp, first)
         home_prefix_installed_twice(build, tmp, cities)
-    finally:
-        if desktop:
-            desktop.close()
-        shutil.rmtree(tmp, ignore_errors=True)
-    print("1 passed, 0 failed")
-    return 0
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except Failure as e:
-        print(f"FAILED: {e}")
-        print("0 passed, 1 failed")
-        sys.exit(1)
+    run_as_one_case(main)

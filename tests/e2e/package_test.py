@@ -8,13 +8,10 @@ for a user with a fresh home, with its server running from the unpacked libexec.
 Usage: package_test.py SOURCE BUILD"""
 
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 
-from desktop import Desktop, Failure
-from install_test import APP_ID, check, check_layout, desktop_entry, exec_arguments, run_once, sqlite
+from install_test import (APP_ID, Scratch, check, check_layout, desktop_entry, exec_arguments, run_as_one_case,
+                          run_once, sqlite)
 
 
 def tool_output(args):
@@ -53,9 +50,8 @@ def check_programs(root):
 
 def main(argv):
     source, build = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    tmp = tempfile.mkdtemp(prefix="orbis-package-")
-    desktop = None
-    try:
+    with Scratch("orbis-package-") as scratch:
+        tmp = scratch.dir
         deb, changes = build_package(source, build, os.path.join(tmp, "out"))
         for tag in lintian(changes):
             print(f"lintian, informational: {tag}")
@@ -77,23 +73,12 @@ def main(argv):
         args = exec_arguments(desktop_entry(entry_path)["Exec"])
         check(args == ["/usr/bin/orbis"], f"Exec runs {args}")
         args = [root + args[0]]
-        desktop = Desktop(tmp)
+        scratch.open_desktop()
         home = os.path.join(tmp, "home")
         os.makedirs(home)
         cities = int(sqlite(os.path.join(first, "orbisdb2.db"), "select count(*) from rec_City2"))
         run_once(args, home, tmp, "unpacked", prefix, cities)
-    finally:
-        if desktop:
-            desktop.close()
-        shutil.rmtree(tmp, ignore_errors=True)
-    print("1 passed, 0 failed")
-    return 0
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except Failure as e:
-        print(f"FAILED: {e}")
-        print("0 passed, 1 failed")
-        sys.exit(1)
+    run_as_one_case(main)

@@ -152,6 +152,11 @@ class Run:
             if f.endswith(".log"):
                 shutil.copy(os.path.join(self.tmp, f), self.artifacts)
 
+    def stop_program(self):
+        """Done with this start of Orbis, whether it has ended or not."""
+        self.program.stop()
+        self.program = None
+
     def close(self):
         if self.program:
             self.program.stop()
@@ -798,6 +803,13 @@ def flow_save_settings(run):
     wait_until("User Info unchecked", 5, lambda: not checked(menu_item(run.main, "Settings", "User Info")))
 
 
+def ok_ends_orbis(run, box, after=""):
+    """Pressing the box's OK ends Orbis, with code 0."""
+    press(find(box, "push button", "OK"))
+    code = run.program.proc.wait(20)
+    check(code == 0, f"Orbis ended with code {code}{after}")
+
+
 def exit_program(run):
     server = run.server_pid()
     check(server is not None, "no database server started by Orbis")
@@ -805,8 +817,7 @@ def exit_program(run):
     code = run.program.proc.wait(20)
     check(code == 0, f"Orbis ended with code {code}")
     wait_until("the database server to end", 10, lambda: not os.path.exists(f"/proc/{server}"))
-    run.program.stop()
-    run.program = None
+    run.stop_program()
 
 
 def flow_exit(run):
@@ -1112,6 +1123,15 @@ def check_radio_buttons(window, names, chosen):
     check(seen == expected, f"{name(window)!r} shows its choices as {seen}, not {expected}")
 
 
+def choose_by_action(window, names, choice):
+    """The window's radio buttons `names`, none checked, and `choice` chosen by its accessible action:
+    then it alone is checked."""
+    check_radio_buttons(window, names, [])
+    act(find(window, RADIO, choice))
+    wait_until(f"{choice} checked", 5, lambda: checked(find(window, RADIO, choice)))
+    check_radio_buttons(window, names, [choice])
+
+
 def flow_bus_quiz_inquiry_and_colours(run):
     """Through the accessibility bus alone, as a screen reader drives a program: the twelve radio
     buttons are radio buttons with their checked state; a quiz set up by actions reaches its Score
@@ -1119,10 +1139,7 @@ def flow_bus_quiz_inquiry_and_colours(run):
     act(menu_item(run.main, "Options", "Take a Quiz..."))
     setup = run.program.window("Type of Quiz")
     kinds = ["Identify State", "Identify City", "State Capitols"]
-    check_radio_buttons(setup, kinds, [])
-    act(find(setup, RADIO, "Identify City"))
-    wait_until("Identify City checked", 5, lambda: checked(find(setup, RADIO, "Identify City")))
-    check_radio_buttons(setup, kinds, ["Identify City"])
+    choose_by_action(setup, kinds, "Identify City")
     set_text(find(setup, "text"), "1")
     act(find(setup, "push button", "Okay"))
     run.program.gone("Type of Quiz")
@@ -1142,10 +1159,7 @@ def flow_bus_quiz_inquiry_and_colours(run):
     act(menu_item(run.main, "Options", "Inquire City..."))
     w = run.program.window("Inquire City")
     criteria = ["Cities in State", "Population", "Age of City"]
-    check_radio_buttons(w, criteria, [])
-    act(find(w, RADIO, "Population"))
-    wait_until("Population checked", 5, lambda: checked(find(w, RADIO, "Population")))
-    check_radio_buttons(w, criteria, ["Population"])
+    choose_by_action(w, criteria, "Population")
     act(find(w, "push button", "Okay"))
     run.program.gone("Inquire City")
     w = run.program.window("Population Range")
@@ -1242,11 +1256,8 @@ def flow_io_error_box(run):
     check(shows_signature(columns, signature),
           f"the box's title bar ({len(columns)} pixels wide) does not show the whole caption "
           f"({len(signature)} pixels)")
-    press(find(box, "push button", "OK"))
-    code = run.program.proc.wait(20)
-    check(code == 0, f"Orbis ended with code {code}")
-    run.program.stop()
-    run.program = None
+    ok_ends_orbis(run, box)
+    run.stop_program()
 
 
 FLOWS = [flow_start_and_map, flow_help, flow_about, flow_city_click, flow_state_info, flow_quiz_city,

@@ -92,29 +92,13 @@ bool sawCommand(int id, WORD code) {
     return false;
 }
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public MainWindowTest {
 protected:
     void SetUp() override {
         record() = Record{};
-        seen().clear();
-        setReaction(nullptr);
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-        UpdateWindow(main);
+        MainWindowTest::SetUp();
     }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        setReaction(nullptr);
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
-    }
-    int runEvery(std::function<void(Dialog&)> act) {
-        automation::onDialog({900, {}, {}}, std::move(act));
-        return DialogBox(platform::currentInstance(), MAKEINTRESOURCE(900), main, &everyControlProc);
-    }
-    HWND main = 0;
+    int runEvery(std::function<void(Dialog&)> act) { return runDialog(900, &everyControlProc, std::move(act)); }
 };
 
 TEST_F(Dialogs, ShowsEveryKindOfControlAsItsQtWidget) {

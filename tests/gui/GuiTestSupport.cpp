@@ -57,4 +57,26 @@ std::vector<Seen> seenOf(UINT message) {
 
 bool runUntil(const std::function<bool()>& done) { return platform::automation::runUntil(done, 3000); }
 
+void MainWindowTest::SetUp() {
+    seen().clear();
+    setReaction(nullptr);
+    platform::automation::reset();
+    main = makeMainWindow();
+    ShowWindow(main, SW_SHOWNORMAL);
+    UpdateWindow(main);
+}
+
+void MainWindowTest::TearDown() {
+    EXPECT_TRUE(platform::automation::problems().empty()) << platform::automation::problems().front();
+    setReaction(nullptr);
+    if (IsWindow(main)) {
+        DestroyWindow(main);
+    }
+}
+
+int MainWindowTest::runDialog(int id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act) {
+    platform::automation::onDialog({id, {}, {}}, std::move(act));
+    return DialogBox(platform::currentInstance(), MAKEINTRESOURCE(id), main, proc);
+}
+
 } // namespace guitest

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tests share: a window class of the tests whose procedure records every message,
-// with the tests' own menu 700.
+// with the tests' own menu 700, and a fixture with such a window up as the program's main window.
 #pragma once
 
 #include "platform/gui/Automation.h"
@@ -35,5 +35,18 @@ HWND makeMainWindow();
 std::vector<Seen> seenOf(UINT message);
 // Runs the loop until the condition holds (at most 3 s).
 bool runUntil(const std::function<bool()>& done);
+
+// A test with the main window shown and painted, on a fresh message and automation record. After the
+// test the automation must have met no problem (a dialog it waited for and never saw, a step it could
+// not take), and the window is destroyed.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs the dialog of template `id` with `proc`, owned by the main window, with `act` inside it;
+    // the dialog's result.
+    int runDialog(int id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act);
+    HWND main = 0;
+};
 
 } // namespace guitest

@@ -60,28 +60,18 @@ BOOL groupsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 constexpr int kFirstId = 951;
 constexpr int kLastId = 958;
 
-class DialogKeyboard : public ::testing::Test {
+class DialogKeyboard : public MainWindowTest {
   protected:
     void SetUp() override {
         log() = Log{};
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
+        MainWindowTest::SetUp();
     }
     void run(std::function<void(Dialog&)> act) {
-        automation::onDialog({950, {}, {}}, [act](Dialog& d) {
+        runDialog(950, &groupsProc, [act](Dialog& d) {
             act(d);
             d.closeWindow();
         });
-        DialogBox(platform::currentInstance(), MAKEINTRESOURCE(950), main, &groupsProc);
     }
-    HWND main = 0;
 };
 
 int focusedId(const Dialog& d) {

@@ -43,29 +43,18 @@ BOOL placesProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     return msg == WM_INITDIALOG || msg == WM_COMMAND || msg == WM_CLOSE;
 }
 
-class ListKeys : public ::testing::Test {
+class ListKeys : public MainWindowTest {
 protected:
     void SetUp() override {
         listNotes().clear();
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-        UpdateWindow(main);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
+        MainWindowTest::SetUp();
     }
     void run(std::function<void(Dialog&)> act) {
-        automation::onDialog({900, {}, {}}, [act = std::move(act)](Dialog& d) {
+        runDialog(900, &placesProc, [act = std::move(act)](Dialog& d) {
             act(d);
             d.closeWindow();
         });
-        DialogBox(platform::currentInstance(), MAKEINTRESOURCE(900), main, &placesProc);
     }
-    HWND main = 0;
 };
 
 // The inside of the first item, within the dotted frame that marks the keyboard's item.

@@ -14,23 +14,7 @@ using automation::MessageBoxView;
 
 namespace {
 
-class MessageBoxes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        seen().clear();
-        setReaction(nullptr);
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
-    }
-    HWND main = 0;
-};
+class MessageBoxes : public MainWindowTest {};
 
 TEST_F(MessageBoxes, EscapeAndCloseFollowTheClassicRules) {
     enum class Act { Escape, Close };

@@ -18,35 +18,19 @@ using automation::Dialog;
 
 namespace {
 
-class Modal : public ::testing::Test {
+class Modal : public MainWindowTest {
   protected:
-    void SetUp() override {
-        seen().clear();
-        setReaction(nullptr);
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-        UpdateWindow(main);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
-    }
     QWidget* mainFrame() const { return platform::gui::host(main)->frame; }
 
     // Runs dialog 920 ("Plain": an edit and "&Okay", which ends it with 22) with `act` inside it.
     int runPlain(std::function<void(Dialog&)> act) {
-        automation::onDialog({920, {}, {}}, std::move(act));
-        return DialogBox(0, MAKEINTRESOURCE(920), main, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        return runDialog(920, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
             if (m == WM_COMMAND && w == 922) {
                 EndDialog(d, 22);
             }
             return m == WM_INITDIALOG || m == WM_COMMAND;
-        });
+        }, std::move(act));
     }
-    HWND main = 0;
 };
 
 // The ways the owner can take the activation from its dialog: the window manager activates it (a

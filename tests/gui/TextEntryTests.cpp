@@ -72,28 +72,14 @@ void expectStoredAsShown(Dialog& d, int id, const QString& expected) {
     EXPECT_EQ(stored.find('\t'), std::string::npos);
 }
 
-class TextEntry : public ::testing::Test {
+class TextEntry : public MainWindowTest {
 protected:
-    void SetUp() override {
-        automation::reset();
-        main = makeMainWindow();
-        ShowWindow(main, SW_SHOWNORMAL);
-        UpdateWindow(main);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(automation::problems().empty()) << automation::problems().front();
-        if (IsWindow(main)) {
-            DestroyWindow(main);
-        }
-    }
     void run(std::function<void(Dialog&)> act) {
-        automation::onDialog({960, {}, {}}, [act = std::move(act)](Dialog& d) {
+        runDialog(960, &entryProc, [act = std::move(act)](Dialog& d) {
             act(d);
             d.click(IDCLOSE);
         });
-        DialogBox(platform::currentInstance(), MAKEINTRESOURCE(960), main, &entryProc);
     }
-    HWND main = 0;
 };
 
 class EveryWay : public TextEntry, public ::testing::WithParamInterface<Way> {};
