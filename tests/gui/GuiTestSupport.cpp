@@ -74,7 +74,7 @@ void MainWindowTest::TearDown() {
     }
 }
 
-int MainWindowTest::runDialog(int id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act) {
+int MainWindowTest::runDialog(WORD id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act) {
     platform::automation::onDialog({id, {}, {}}, std::move(act));
     return DialogBox(platform::currentInstance(), MAKEINTRESOURCE(id), main, proc);
 }

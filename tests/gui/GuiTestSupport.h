@@ -45,7 +45,7 @@ protected:
     void TearDown() override;
     // Runs the dialog of template `id` with `proc`, owned by the main window, with `act` inside it;
     // the dialog's result.
-    int runDialog(int id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act);
+    int runDialog(WORD id, DLGPROC proc, std::function<void(platform::automation::Dialog&)> act);
     HWND main = 0;
 };
 
